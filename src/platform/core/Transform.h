@@ -1,0 +1,91 @@
+// Position, rotation and scale of a scene object, locally (relative to its parent) and in the world.
+//
+// Axes: x right, y up, z forward. Rotations as Euler angles are degrees (see MathUtil.h for the
+// order); Euler angles read back normalised to 0..360. Children are ordered: child k is the k-th
+// added (or re-parented) under this transform.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
+
+namespace fm {
+
+class GameObject;
+
+enum class Space { World, Self };
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+
+  GameObject& gameObject() const { return owner_; }
+
+  glm::vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  glm::quat localRotation() const { return localRotation_; }
+  void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  glm::vec3 localEulerAngles() const;
+  void setLocalEulerAngles(const glm::vec3& degrees);
+  glm::vec3 localScale() const { return localScale_; }
+  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+
+  glm::vec3 position() const;
+  void setPosition(const glm::vec3& worldPosition);
+  glm::quat rotation() const;
+  void setRotation(const glm::quat& worldRotation);
+  glm::vec3 eulerAngles() const;
+  void setEulerAngles(const glm::vec3& worldDegrees);
+  // World scale, ignoring shear from rotated non-uniform parents.
+  glm::vec3 lossyScale() const;
+  void setPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+  glm::vec3 forward() const;
+  glm::vec3 right() const;
+  glm::vec3 up() const;
+
+  // Moves by `delta`, in world axes or in this object's own axes.
+  void translate(const glm::vec3& delta, Space space = Space::Self);
+  // Turns by Euler angles in degrees about world axes or this object's own axes.
+  void rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+  void rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+  // Turns forward toward a world point, keeping world up.
+  void lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = {0, 1, 0});
+
+  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  glm::vec3 transformPoint(const glm::vec3& local) const;
+  glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
+  glm::vec3 inverseTransformDirection(const glm::vec3& world) const {
+    return glm::inverse(rotation()) * world;
+  }
+
+  Transform* parent() const { return parent_; }
+  // Re-parents; by default the world pose is kept. A null parent makes this a root.
+  void setParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  // Child k, or null (with a warning in the log) when there is no such child.
+  Transform* child(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  // First direct child with that name, or null.
+  Transform* find(std::string_view name) const;
+  int siblingIndex() const;
+  void setSiblingIndex(int index);
+  void setAsLastSibling();
+  bool isChildOf(const Transform& ancestor) const;
+
+ private:
+  friend class GameObject;
+  void detachFromParent();
+
+  GameObject& owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  glm::vec3 localPosition_{0};
+  glm::quat localRotation_{1, 0, 0, 0};
+  glm::vec3 localScale_{1};
+};
+
+}  // namespace fm

@@ -1,0 +1,76 @@
+// The persistent settings store: integer, float and string values under text keys.
+//
+// Backed by one SQLite database ("settings.db") in the data directory. Reads come from memory.
+// Writes made during a frame are kept pending and committed together in one transaction by
+// commit(), which the engine calls at the end of every frame and at exit, with full synchronous
+// mode: a crash or kill at any moment leaves the file as it was after some completed frame.
+//
+// A read of a key never written, or written with another type, returns that type's zero.
+// A file that is not a valid store is moved aside (never deleted) under a new name and the game
+// starts from the defaults; a store that cannot be written is reported once and play goes on in
+// memory. Both are reported through the log.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+
+namespace fm {
+
+class Log;
+
+class SettingsStore {
+ public:
+  using Value = std::variant<int, float, std::string>;
+
+  // An in-memory store (tests, or when no data directory can be used).
+  explicit SettingsStore(Log& log);
+  // Opens or creates "settings.db" in `directory` (created if needed).
+  SettingsStore(Log& log, const std::filesystem::path& directory);
+  ~SettingsStore();  // commits what is pending
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  int getInt(std::string_view key) const;
+  float getFloat(std::string_view key) const;
+  std::string getString(std::string_view key) const;
+  void setInt(std::string_view key, int value);
+  void setFloat(std::string_view key, float value);
+  void setString(std::string_view key, std::string_view value);
+  // The stored value of any type, or nothing when never written (play-script paths use this).
+  std::optional<Value> find(std::string_view key) const;
+
+  // Writes pending changes in one transaction. Returns false when they could not be written (they
+  // stay in memory and play goes on).
+  bool commit();
+  bool hasPending() const { return !pending_.empty(); }
+  // True while backed by a file that accepts writes.
+  bool persistent() const { return db_ != nullptr && !writeFailed_; }
+  std::filesystem::path filePath() const { return path_; }
+  // Where a bad file was moved, when that happened on opening.
+  std::optional<std::filesystem::path> movedAside() const { return movedAside_; }
+
+  static constexpr const char* kFileName = "settings.db";
+
+ private:
+  void open();
+  bool tryOpen();
+  void moveAside(const std::string& reason);
+  void load();
+  void set(std::string_view key, Value value);
+
+  Log& log_;
+  std::filesystem::path path_;
+  sqlite3* db_ = nullptr;
+  std::map<std::string, Value, std::less<>> values_;
+  std::map<std::string, Value, std::less<>> pending_;
+  std::optional<std::filesystem::path> movedAside_;
+  bool writeFailed_ = false;
+};
+
+}  // namespace fm
