@@ -62,18 +62,19 @@ class Sequence {
   bool valid() const { return bool(handle_); }
   Handle release() { return std::exchange(handle_, {}); }
 
-  // `co_await otherSequence()` runs the other sequence under the same owner and resumes when it ends.
-  struct ChildAwaiter {
-    Sequence child;
-    bool await_ready() const noexcept { return !child.valid(); }
-    bool await_suspend(Handle parent);
-    void await_resume() const noexcept {}
-  };
-  ChildAwaiter operator co_await() && { return ChildAwaiter{std::move(*this)}; }
 
  private:
   Handle handle_;
 };
+
+// `co_await otherSequence()` runs the other sequence under the same owner and resumes when it ends.
+struct SequenceChildAwaiter {
+  Sequence child;
+  bool await_ready() const noexcept { return !child.valid(); }
+  bool await_suspend(Sequence::Handle parent);
+  void await_resume() const noexcept {}
+};
+inline SequenceChildAwaiter operator co_await(Sequence&& child) { return SequenceChildAwaiter{std::move(child)}; }
 
 struct TimeWait {
   SequenceWait::Kind kind;

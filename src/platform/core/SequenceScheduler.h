@@ -48,6 +48,7 @@ class SequenceScheduler {
     Handle<Component> owner;
     std::string name;
     bool dead = false;
+    bool running = false;  // on the call stack right now; may not be destroyed
   };
   struct Invoke {
     Handle<Component> owner;

@@ -78,6 +78,7 @@ class Transform {
 
  private:
   friend class GameObject;
+  friend class Engine;
   void detachFromParent();
 
   GameObject& owner_;

@@ -51,6 +51,10 @@ class Log {
   static const char* levelName(LogLevel level);
 
  private:
+  void append(std::string line);
+  void writeToFile(const std::string& line);
+  // Reports a file failure as a warning in the buffer and goes on without the file.
+  void fileProblem(const std::string& what);
   void rotate();
 
   std::vector<std::string> lines_;

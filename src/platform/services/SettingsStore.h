@@ -19,6 +19,7 @@
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace fm {
 
@@ -46,7 +47,9 @@ class SettingsStore {
   std::optional<Value> find(std::string_view key) const;
 
   // Writes pending changes in one transaction. Returns false when they could not be written (they
-  // stay in memory and play goes on).
+  // stay in memory and play goes on). A store busy in another program is retried at the next
+  // commit; after any other write failure the file is left alone until exit, when the destructor
+  // tries once more to save everything changed since.
   bool commit();
   bool hasPending() const { return !pending_.empty(); }
   // True while backed by a file that accepts writes.
@@ -58,19 +61,28 @@ class SettingsStore {
   static constexpr const char* kFileName = "settings.db";
 
  private:
+  enum class OpenResult { Ok, Bad, Unusable };
+
   void open();
-  bool tryOpen();
-  void moveAside(const std::string& reason);
-  void load();
+  OpenResult tryOpen(std::string& reason);
+  OpenResult load(std::string& reason);
+  bool createFresh(std::string& reason);
+  bool moveAside(const std::string& reason);
+  bool writePending();
+  // Reports, once, that nothing more will be saved, and closes the file when `close`.
+  void reportUnwritable(const std::string& reason, bool close);
+  void closeDb();
   void set(std::string_view key, Value value);
 
   Log& log_;
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
   std::map<std::string, Value, std::less<>> values_;
   std::map<std::string, Value, std::less<>> pending_;
   std::optional<std::filesystem::path> movedAside_;
   bool writeFailed_ = false;
+  bool busyReported_ = false;
 };
 
 }  // namespace fm

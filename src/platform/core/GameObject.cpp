@@ -1,0 +1,72 @@
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+namespace fm {
+
+namespace {
+
+void collectActiveAndEnabled(GameObject& o, std::vector<Component*>& out) {
+  for (const auto& c : o.components())
+    if (c->isActiveAndEnabled()) out.push_back(c.get());
+  for (Transform* child : o.transform().children()) collectActiveAndEnabled(child->gameObject(), out);
+}
+
+}  // namespace
+
+GameObject::GameObject(Engine& engine, std::string name, std::uint64_t serial)
+    : engine_(engine), transform_(*this), name_(std::move(name)), serial_(serial) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = std::move(tag);
+  engine_.onTagChanged(*this, old);
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (!t->gameObject().active_) return false;
+  return true;
+}
+
+void GameObject::setActive(bool active) {
+  if (active == active_) return;
+  std::vector<Component*> before;
+  collectActiveAndEnabled(*this, before);
+  const bool wasActive = activeInHierarchy();
+  active_ = active;
+  if (wasActive && !activeInHierarchy()) {
+    engine_.onDeactivated(*this);
+    for (Component* c : before) c->onDisable();
+  } else if (!wasActive && activeInHierarchy()) {
+    std::vector<Component*> after;
+    collectActiveAndEnabled(*this, after);
+    for (Component* c : after) c->onEnable();
+  }
+}
+
+GameObject* GameObject::parent() const {
+  return transform_.parent() ? &transform_.parent()->gameObject() : nullptr;
+}
+
+GameObject* GameObject::child(int index) const {
+  Transform* t = transform_.child(index);
+  return t ? &t->gameObject() : nullptr;
+}
+
+void GameObject::attach(std::unique_ptr<Component> component) {
+  Component& c = *component;
+  c.object_ = this;
+  components_.push_back(std::move(component));
+  engine_.onComponentAdded(c);
+}
+
+void GameObject::removeComponent(Component* component) { engine_.destroy(component); }
+
+}  // namespace fm

@@ -1,0 +1,151 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
+#include "platform/services/Log.h"
+
+namespace fm {
+
+glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1), localScale_);
+  return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+glm::vec3 Transform::position() const {
+  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::setPosition(const glm::vec3& p) {
+  localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+}
+
+glm::quat Transform::rotation() const {
+  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::setRotation(const glm::quat& q) {
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
+void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(quatFromEuler(degrees)); }
+
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+  setPosition(p);
+  setRotation(q);
+}
+
+glm::vec3 Transform::forward() const { return rotation() * kForward; }
+glm::vec3 Transform::right() const { return rotation() * kRight; }
+glm::vec3 Transform::up() const { return rotation() * kUp; }
+
+void Transform::translate(const glm::vec3& delta, Space space) {
+  setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
+  const glm::quat turn = quatFromEuler(eulerDegrees);
+  if (space == Space::Self)
+    localRotation_ = glm::normalize(localRotation_ * turn);
+  else
+    setRotation(turn * rotation());
+}
+
+void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+  const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  setPosition(point + turn * (position() - point));
+  setRotation(turn * rotation());
+}
+
+void Transform::lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
+  const glm::vec3 dir = worldPoint - position();
+  if (glm::length(dir) < 1e-6f) return;
+  glm::vec3 up = worldUp;
+  if (std::abs(glm::dot(glm::normalize(dir), glm::normalize(up))) > 0.9999f) up = kForward;
+  // Left-handed look-at puts +z along the direction with +x to its right, our convention.
+  setRotation(glm::quatLookAtLH(glm::normalize(dir), up));
+}
+
+glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1));
+}
+
+glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1));
+}
+
+void Transform::detachFromParent() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  parent_ = nullptr;
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  for (Transform* p = parent; p; p = p->parent_)
+    if (p == this) {
+      owner_.engine().log().warning("TRANSFORM: cannot parent an object under its own descendant");
+      return;
+    }
+  const glm::vec3 worldPos = position();
+  const glm::quat worldRot = rotation();
+  const glm::vec3 worldScale = lossyScale();
+  detachFromParent();
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    setPosition(worldPos);
+    setRotation(worldRot);
+    const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1);
+    localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                            ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+  }
+}
+
+Transform* Transform::child(int index) const {
+  if (index < 0 || index >= childCount()) {
+    owner_.engine().log().warning("TRANSFORM: '" + owner_.name() + "' has no child " + std::to_string(index));
+    return nullptr;
+  }
+  return children_[index];
+}
+
+Transform* Transform::find(std::string_view name) const {
+  for (Transform* c : children_)
+    if (c->owner_.name() == name) return c;
+  return nullptr;
+}
+
+int Transform::siblingIndex() const {
+  if (!parent_) return 0;
+  auto& s = parent_->children_;
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  index = std::clamp(index, 0, static_cast<int>(s.size()));
+  s.insert(s.begin() + index, this);
+}
+
+void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+  for (const Transform* p = this; p; p = p->parent_)
+    if (p == &ancestor) return true;
+  return false;
+}
+
+}  // namespace fm

@@ -1,0 +1,37 @@
+#include "state/SettingsKeys.h"
+
+#include "platform/services/SettingsStore.h"
+
+namespace fm::SettingsKeys {
+
+std::string vehicleKeyPrefix(int mode) { return mode == kCityMode ? "unlockplayer" : "unlockplayers"; }
+
+std::string vehicleKey(int mode, int index) { return vehicleKeyPrefix(mode) + std::to_string(index); }
+
+void applyFirstLaunchDefaults(SettingsStore& store) {
+  if (store.getInt(Musicchecked) == 0 && store.getFloat(Music) == 0.0f) store.setFloat(Music, 1.0f);
+  if (store.getInt(Soundchecked) == 0 && store.getFloat(Sound) == 0.0f) store.setFloat(Sound, 1.0f);
+  if (store.getInt(allsoundschecked) == 0) {
+    if (store.getInt(allsounds) == 0) store.setInt(allsounds, 1);
+    store.setInt(allsoundschecked, 1);
+  }
+}
+
+void ensureFirstVehicleOwned(SettingsStore& store, int mode) {
+  const std::string key = vehicleKey(mode, 0);
+  if (store.getInt(key) == 0) store.setInt(key, 1);
+}
+
+int payOffroadFare(SettingsStore& store, int level) {
+  const bool companionLevel = level == 1 || level == 3 || level == 5 || level == 7;
+  store.setInt(reward, store.getInt(reward) + (companionLevel ? 20 : 10));
+  const int paid = store.getInt(reward) + 200;
+  store.setInt(score, store.getInt(score) + paid);
+  return paid;
+}
+
+void unlockAfterClearing(SettingsStore& store, int level) {
+  if (store.getInt(unlocklevels) < level) store.setInt(unlocklevels, store.getInt(unlocklevels) + 1);
+}
+
+}  // namespace fm::SettingsKeys
