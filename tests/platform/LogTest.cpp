@@ -136,7 +136,8 @@ TEST_F(LogFileTest, RotatesAtTheCapWithoutLosingRecentLines) {
   onDisk.insert(onDisk.end(), tail.begin(), tail.end());
   ASSERT_FALSE(tail.empty());
   ASSERT_LE(onDisk.size(), written.size());
-  EXPECT_TRUE(std::equal(onDisk.begin(), onDisk.end(), written.end() - static_cast<std::ptrdiff_t>(onDisk.size())));
+  EXPECT_TRUE(
+      std::equal(onDisk.begin(), onDisk.end(), written.end() - static_cast<std::ptrdiff_t>(onDisk.size())));
   EXPECT_GT(onDisk.size(), tail.size());  // the rotated file holds the lines before them
 
   // A relaunch counts what is already in the file against the cap.

@@ -112,6 +112,7 @@ GameObject* Engine::instantiate(const Template& source, const glm::vec3& positio
     log_->warning("ENGINE: template '" + source.name() + "' built nothing");
     return nullptr;
   }
+  root->templateName_ = source.name();
   if (parent) root->transform().setParent(&parent->transform(), false);
   root->transform().setPositionAndRotation(position, rotation);
   return root;
@@ -338,6 +339,7 @@ void Engine::runFrame(double unscaledDt) {
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
   removeDestroyed();
   if (settings_->hasPending()) settings_->commit();
+  audio_->update(unscaledDt);  // clips play out in real time, also at time scale 0
   if (backend_) backend_->present(*this);                                              // 8
 }
 

@@ -43,6 +43,8 @@ class GameObject : public Trackable {
   bool persistent() const { return persistent_; }
   void setPersistent(bool p) { persistent_ = p; }
   std::uint64_t serial() const { return serial_; }
+  // The template or resource this object was instantiated from ("Menu/Loading"); empty otherwise.
+  const std::string& templateName() const { return templateName_; }
 
   GameObject* parent() const;
   int childCount() const { return transform_.childCount(); }
@@ -87,6 +89,7 @@ class GameObject : public Trackable {
   Transform transform_;
   std::string name_;
   std::string tag_ = "Untagged";
+  std::string templateName_;
   std::vector<std::unique_ptr<Component>> components_;
   std::uint64_t serial_;
   bool active_ = true;

@@ -108,7 +108,17 @@ bool SequenceScheduler::resumeEntry(Entry& e) {
     return false;
   }
   if (e.handle.done() || e.dead) {
+    const std::uint64_t id = e.handle.promise().id;
+    const bool finished = e.handle.done();
     kill(e);
+    // A parent waiting on this one goes on in the same frame, as if the child had been inline.
+    if (finished)
+      for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& parent = *entries_[i];
+        if (!parent.dead && parent.handle && !parent.running &&
+            parent.handle.promise().wait.kind == SequenceWait::Kind::Child && parent.handle.promise().wait.child == id)
+          resumeEntry(parent);
+      }
     return false;
   }
   return true;

@@ -10,7 +10,23 @@
 namespace fm {
 
 glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
-void Transform::setLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
+  localRotation_ = quatFromEuler(degrees);
+  touch();
+}
+
+void Transform::touch() {
+  // One counter for every transform, so that a re-parented object always reads newer than anything
+  // its old or new parents held.
+  static std::uint64_t counter = 0;
+  stamp_ = ++counter;
+}
+
+std::uint64_t Transform::hierarchyStamp() const {
+  std::uint64_t newest = 0;
+  for (const Transform* t = this; t; t = t->parent_) newest = std::max(newest, t->stamp_);
+  return newest;
+}
 
 glm::mat4 Transform::localToWorldMatrix() const {
   glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -24,6 +40,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::setPosition(const glm::vec3& p) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -32,6 +49,7 @@ glm::quat Transform::rotation() const {
 
 void Transform::setRotation(const glm::quat& q) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  touch();
 }
 
 glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
@@ -55,7 +73,7 @@ void Transform::translate(const glm::vec3& delta, Space space) {
 void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
   const glm::quat turn = quatFromEuler(eulerDegrees);
   if (space == Space::Self)
-    localRotation_ = glm::normalize(localRotation_ * turn);
+    setLocalRotation(localRotation_ * turn);
   else
     setRotation(turn * rotation());
 }
@@ -88,6 +106,7 @@ void Transform::detachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  touch();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -103,6 +122,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   detachFromParent();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  touch();
   if (worldPositionStays) {
     setPosition(worldPos);
     setRotation(worldRot);

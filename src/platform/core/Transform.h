@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,13 +24,22 @@ class Transform {
   GameObject& gameObject() const { return owner_; }
 
   glm::vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    touch();
+  }
   glm::quat localRotation() const { return localRotation_; }
-  void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    touch();
+  }
   glm::vec3 localEulerAngles() const;
   void setLocalEulerAngles(const glm::vec3& degrees);
   glm::vec3 localScale() const { return localScale_; }
-  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    touch();
+  }
 
   glm::vec3 position() const;
   void setPosition(const glm::vec3& worldPosition);
@@ -76,10 +86,19 @@ class Transform {
   void setAsLastSibling();
   bool isChildOf(const Transform& ancestor) const;
 
+  // A number that grows whenever this transform's local pose, scale or parent changes. The physics
+  // world compares hierarchyStamp() with the value it saw to notice a moved collider without
+  // recomputing hundreds of world poses every step.
+  std::uint64_t changeStamp() const { return stamp_; }
+  // The newest change stamp of this transform and its parents: it differs from an earlier reading
+  // exactly when the world pose may have changed since.
+  std::uint64_t hierarchyStamp() const;
+
  private:
   friend class GameObject;
   friend class Engine;
   void detachFromParent();
+  void touch();
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
@@ -87,6 +106,7 @@ class Transform {
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
+  std::uint64_t stamp_ = 0;
 };
 
 }  // namespace fm

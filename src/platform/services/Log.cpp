@@ -15,7 +15,9 @@ constexpr const char* kRotatedSuffix = ".1";
 // new line. Dropping a tenth at once makes that cost about ten moves per line.
 constexpr std::size_t kDropChunk = Log::kBufferCap / 10;
 
-std::string lastSystemError() { return std::error_code(errno, std::generic_category()).message(); }
+std::string lastSystemError() {
+  return std::error_code(errno, std::generic_category()).message();
+}
 
 }  // namespace
 
@@ -52,8 +54,8 @@ void Log::append(std::string line) {
 
 void Log::fileProblem(const std::string& what) {
   // Straight to the buffer (and console): the file is the thing that failed.
-  std::string line = std::string(levelName(LogLevel::Warning)) + ": LOG: " + what +
-                     "; the log goes on without a file";
+  std::string line =
+      std::string(levelName(LogLevel::Warning)) + ": LOG: " + what + "; the log goes on without a file";
   if (console_) std::cerr << line << '\n';
   append(std::move(line));
   if (file_.is_open()) file_.close();

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "platform/services/Log.h"
 
@@ -49,7 +50,9 @@ std::string timestamp() {
   return text;
 }
 
-int primaryCode(int rc) { return rc & 0xff; }
+int primaryCode(int rc) {
+  return rc & 0xff;
+}
 
 // Codes that say the bytes on disk are not a usable store, as opposed to the disk or the system
 // refusing to let us at them (permissions, full disk, I/O errors, locks).
@@ -74,18 +77,22 @@ void syncDirectory(const fs::path& directory) {
 
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  Statement(sqlite3* db, const char* sql) {
+    prepared_ = rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+  }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
-  bool ok() const { return rc_ == SQLITE_OK; }
+  bool ok() const { return prepared_ == SQLITE_OK; }
+  // The result of the last step, or of preparing when not stepped yet.
   int rc() const { return rc_; }
   int step() { return rc_ = sqlite3_step(stmt_); }
   sqlite3_stmt* get() const { return stmt_; }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+  int prepared_ = SQLITE_OK;
   int rc_ = SQLITE_OK;
 };
 
@@ -158,9 +165,15 @@ std::optional<SettingsStore::Value> SettingsStore::find(std::string_view key) co
   return it->second;
 }
 
-void SettingsStore::setInt(std::string_view key, int value) { set(key, value); }
-void SettingsStore::setFloat(std::string_view key, float value) { set(key, value); }
-void SettingsStore::setString(std::string_view key, std::string_view value) { set(key, std::string(value)); }
+void SettingsStore::setInt(std::string_view key, int value) {
+  set(key, value);
+}
+void SettingsStore::setFloat(std::string_view key, float value) {
+  set(key, value);
+}
+void SettingsStore::setString(std::string_view key, std::string_view value) {
+  set(key, std::string(value));
+}
 
 void SettingsStore::set(std::string_view key, Value value) {
   const auto it = values_.find(key);
@@ -382,8 +395,8 @@ SettingsStore::OpenResult SettingsStore::load(std::string& reason) {
       continue;
     }
     // One odd row costs only its own value; the rest of the store is fine.
-    log_.warning("SETTINGS: " + path_.string() + " has an unreadable value for '" + key +
-                 "' (kind " + std::to_string(kind) + "); it reads as unset");
+    log_.warning("SETTINGS: " + path_.string() + " has an unreadable value for '" + key + "' (kind " +
+                 std::to_string(kind) + "); it reads as unset");
   }
   if (rows.rc() != SQLITE_DONE) {
     reason = sqlite3_errmsg(db_);
@@ -439,25 +452,27 @@ bool SettingsStore::moveAside(const std::string& reason) {
   for (int n = 2; taken(suffix); ++n) suffix = base + "-" + std::to_string(n);
   const fs::path target = withSuffix(path_, suffix);
 
-  std::error_code ec;
+  std::string moved;
   for (const std::string& part : {std::string(), std::string(kCompanions[0]), std::string(kCompanions[1]),
                                   std::string(kCompanions[2])}) {
     const fs::path from = withSuffix(path_, part);
-    std::error_code missing;
-    if (!fs::exists(fs::symlink_status(from, missing))) continue;
-    fs::rename(from, withSuffix(target, part), ec);
+    const fs::path to = withSuffix(target, part);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
+    fs::rename(from, to, ec);
     if (ec) {
       // Without the bad file out of the way a new store cannot take its place.
-      reportUnwritable(path_.string() + " is not a valid settings store (" + reason + ") and cannot be moved to " +
-                           withSuffix(target, part).string() + " (" + ec.message() + ")",
+      reportUnwritable(path_.string() + " is not a valid settings store (" + reason +
+                           ") and cannot be moved to " + to.string() + " (" + ec.message() + ")",
                        true);
       return false;
     }
+    if (!movedAside_ || part.empty()) movedAside_ = to;
+    moved += (moved.empty() ? "" : " and ") + to.string();
   }
   syncDirectory(path_.parent_path());
-  movedAside_ = target;
   log_.error("SETTINGS: " + path_.string() + " is not a valid settings store (" + reason + "); kept it as " +
-             target.string() + ", play continues from defaults");
+             moved + ", play continues from defaults");
   return true;
 }
 

@@ -1,0 +1,31 @@
+// The command line, parsed once by main and handed to the run it chose.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace fm {
+
+struct AppOptions {
+  bool headless = false;
+  std::optional<std::filesystem::path> script;
+  std::optional<std::filesystem::path> dataDir;  // default: $XDG_DATA_HOME/faremeter or ~/.local/share/faremeter
+  std::optional<std::uint64_t> seed;             // default: from the clock
+  double frameDt = 1.0 / 60.0;                   // headless and scripted frame time, unscaled seconds
+  bool log = false;                              // echo log lines to the console
+  bool demo = false;                             // headless demo run
+  std::optional<std::string> autopilot;          // autopilot arguments
+  // window only
+  bool fullscreen = false;
+  bool vsync = true;
+  bool stats = false;
+  std::optional<std::filesystem::path> screenshot;
+  double screenshotAfter = 3.0;
+};
+
+// The data directory the options select, following the XDG rules.
+std::filesystem::path resolveDataDir(const AppOptions& options);
+
+}  // namespace fm

@@ -1,0 +1,21 @@
+#include "app/GameSetup.h"
+
+#include <chrono>
+
+#include "content/Content.h"
+#include "platform/core/Engine.h"
+
+namespace fm {
+
+std::unique_ptr<Engine> createGameEngine(const AppOptions& options) {
+  EngineConfig config;
+  config.dataDir = resolveDataDir(options);
+  config.seed = options.seed ? *options.seed
+                             : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  config.logToConsole = options.log;
+  auto engine = std::make_unique<Engine>(config);
+  registerContent(*engine);
+  return engine;
+}
+
+}  // namespace fm

@@ -1,0 +1,103 @@
+#include "menus/submenu.h"
+
+#include <string>
+
+#include "menus/OverlayNames.h"
+#include "missions/GameManager.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/services/AdService.h"
+#include "platform/services/Log.h"
+#include "platform/services/SettingsStore.h"
+#include "state/SettingsKeys.h"
+#include "state/constants.h"
+
+namespace fm {
+
+namespace {
+
+// Time scale while the pause overlay is on its way or up.
+constexpr float kPausedTimeScale = 0.1f;
+// Real seconds the loading overlay shows before the interstitial, then after it.
+constexpr double kLoadingBeforeAd = 1.0;
+constexpr double kLoadingAfterAd = 3.0;
+
+}  // namespace
+
+void submenu::registerNames(NameTable& names) {
+  names.sequence("pausewithads", [this] { return pausewithads(); });
+  names.sequence("loading", [this] { return loading(); });
+}
+
+void submenu::Pause() {
+  engine().audio().setListenerVolume(0);
+  engine().setTimeScale(kPausedTimeScale);
+  startSequence("pausewithads");
+  setHudShown(false);
+}
+
+void submenu::Resume() {
+  OverlayNames::destroyOverlay(engine(), OverlayNames::PauseMenuTag);
+  const int allsounds = engine().settings().getInt(SettingsKeys::allsounds);
+  engine().log().info(std::to_string(allsounds));
+  engine().audio().setListenerVolume(static_cast<float>(allsounds));
+  engine().setTimeScale(1);
+  setHudShown(true);
+}
+
+void submenu::Restart() { startSequence("loading"); }
+
+void submenu::Menu() {
+  engine().setTimeScale(1);
+  constants::scenetoload = OverlayNames::kMenuScene;
+  startSequence("loading");
+  engine().ads().hideBanner();
+}
+
+void submenu::Destroyloading() { OverlayNames::destroyOverlay(engine(), OverlayNames::LoadingTag); }
+
+Sequence submenu::pausewithads() {
+  engine().instantiate(OverlayNames::LoadingResource);
+  co_await waitRealSeconds(kLoadingBeforeAd);
+  engine().ads().showInterstitial();
+  co_await waitRealSeconds(kLoadingAfterAd);
+  OverlayNames::destroyOverlay(engine(), OverlayNames::LoadingTag);
+  engine().instantiate(OverlayNames::PauseMenuResource);
+}
+
+Sequence submenu::loading() {
+  engine().instantiate(OverlayNames::LoadingResource);
+  co_await waitRealSeconds(kLoadingBeforeAd);
+  if (!engine().loadScene(constants::scenetoload)) {
+    // Nothing is built under that index (the engine has logged it): take the loading overlay away
+    // again so that the pause or fail overlay under it can still be used.
+    OverlayNames::destroyOverlay(engine(), OverlayNames::LoadingTag);
+    co_return;
+  }
+  engine().ads().showInterstitial();
+  co_await waitRealSeconds(kLoadingAfterAd);
+  // Reached only when the new scene has not replaced this one yet.
+  OverlayNames::destroyOverlay(engine(), OverlayNames::FailMenuTag);
+  OverlayNames::destroyOverlay(engine(), OverlayNames::PauseMenuTag);
+}
+
+void submenu::setHudShown(bool shown) {
+  if (engine().settings().getInt(SettingsKeys::Mode) == SettingsKeys::kCityMode) {
+    // The city director is not part of this build yet: there is no city HUD to hide.
+    engine().log().warning("MENU: submenu: no city director to " + std::string(shown ? "show" : "hide") +
+                           " the HUD in city mode");
+    return;
+  }
+  GameManager* director = GameManager::instance.get();
+  if (!director) {
+    engine().log().warning("MENU: submenu: no offroad director (GameManager) in this scene to " +
+                           std::string(shown ? "show" : "hide") + " the HUD");
+    return;
+  }
+  if (shown)
+    director->EnableHudMenu();
+  else
+    director->DisableHudMenu();
+}
+
+}  // namespace fm

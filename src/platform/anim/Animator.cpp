@@ -1,0 +1,44 @@
+#include "platform/anim/Animator.h"
+
+#include "platform/core/Time.h"
+
+namespace fm {
+
+void Animator::setBool(std::string_view name, bool value) {
+  auto it = parameters_.find(name);
+  if (it != parameters_.end())
+    it->second = value;
+  else
+    parameters_.emplace(std::string(name), value);
+}
+
+bool Animator::getBool(std::string_view name) const {
+  auto it = parameters_.find(name);
+  return it != parameters_.end() && it->second;
+}
+
+void Animator::setRuntimeAnimatorController(std::shared_ptr<AnimatorController> controller) {
+  controller_ = std::move(controller);
+}
+
+std::string Animator::currentPose() const {
+  if (!controller_) return {};
+  return controller_->poseFor([this](std::string_view name) { return getBool(name); });
+}
+
+void Animator::update() {
+  std::string pose = currentPose();
+  if (pose != shownPose_) {
+    shownPose_ = std::move(pose);
+    poseTime_ = 0;
+  } else {
+    poseTime_ += time().deltaTime();
+  }
+}
+
+void Animator::describe(FieldList& fields) const {
+  fields.add("pose", currentPose());
+  fields.add("controller", controller_ ? controller_->name() : std::string());
+}
+
+}  // namespace fm

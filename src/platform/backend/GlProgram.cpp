@@ -1,0 +1,75 @@
+#include "platform/backend/GlProgram.h"
+
+#include <utility>
+
+#include "platform/services/Log.h"
+
+namespace fm {
+
+namespace {
+
+constexpr const char* kPrelude =
+    "#version 330 core\n"
+    "precision highp float;\n"
+    "precision highp sampler2DShadow;\n";
+
+GLuint compile(GLenum type, const char* source, const char* what, Log& log) {
+  GLuint s = glCreateShader(type);
+  const char* parts[] = {kPrelude, source};
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char message[2048] = {};
+    glGetShaderInfoLog(s, sizeof message, nullptr, message);
+    log.warning(std::string("RENDER: the ") + what + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                " shader does not compile: " + message);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const char* what, Log& log) {
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, what, log);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, what, log);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return;
+  }
+  id_ = glCreateProgram();
+  glAttachShader(id_, vs);
+  glAttachShader(id_, fs);
+  glLinkProgram(id_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char message[2048] = {};
+    glGetProgramInfoLog(id_, sizeof message, nullptr, message);
+    log.warning(std::string("RENDER: the ") + what + " program does not link: " + message);
+    glDeleteProgram(id_);
+    id_ = 0;
+  }
+}
+
+GlProgram::~GlProgram() {
+  if (id_) glDeleteProgram(id_);
+}
+
+GlProgram::GlProgram(GlProgram&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+
+GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
+  if (this != &other) {
+    if (id_) glDeleteProgram(id_);
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
+}
+
+}  // namespace fm

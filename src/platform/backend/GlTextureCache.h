@@ -1,0 +1,47 @@
+// GPU copies of textures, shared by the scene and UI renderers: CPU textures are uploaded (again
+// when their revision changes) and render targets get a colour texture with a depth buffer and a
+// framebuffer. Entries of textures that no longer exist are freed by collect().
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/render/Texture.h"
+
+namespace fm {
+
+class GlTextureCache {
+ public:
+  GlTextureCache();
+  ~GlTextureCache();
+  GlTextureCache(const GlTextureCache&) = delete;
+  GlTextureCache& operator=(const GlTextureCache&) = delete;
+
+  // The GL texture for `texture` (a 1x1 white one for null).
+  GLuint texture(const TexturePtr& texture);
+  // The framebuffer of a render-target texture (0 for anything else).
+  GLuint framebuffer(const TexturePtr& texture);
+  GLuint white() const { return white_; }
+  // Frees the GPU copies of textures that have been destroyed. Call once a frame.
+  void collect();
+
+ private:
+  struct Entry {
+    std::weak_ptr<Texture> owner;
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    GLuint depth = 0;
+    std::uint64_t revision = 0;
+    int width = 0, height = 0;
+  };
+  Entry& entry(const TexturePtr& texture);
+  static void release(Entry& e);
+
+  std::unordered_map<const Texture*, Entry> entries_;
+  GLuint white_ = 0;
+};
+
+}  // namespace fm

@@ -1,0 +1,27 @@
+#include "platform/render/Mesh.h"
+
+#include <algorithm>
+
+namespace fm {
+
+Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices)
+    : name_(std::move(name)), vertices_(std::move(vertices)), indices_(std::move(indices)) {
+  // An index past the end would read outside the vertex buffer on the GPU: drop such triangles.
+  const auto count = static_cast<std::uint32_t>(vertices_.size());
+  std::vector<std::uint32_t> kept;
+  kept.reserve(indices_.size());
+  for (std::size_t i = 0; i + 2 < indices_.size(); i += 3)
+    if (indices_[i] < count && indices_[i + 1] < count && indices_[i + 2] < count)
+      kept.insert(kept.end(), {indices_[i], indices_[i + 1], indices_[i + 2]});
+  indices_ = std::move(kept);
+  if (vertices_.empty()) return;
+  boundsMin_ = boundsMax_ = vertices_.front().position;
+  for (const MeshVertex& v : vertices_) {
+    boundsMin_ = glm::min(boundsMin_, v.position);
+    boundsMax_ = glm::max(boundsMax_, v.position);
+  }
+  const glm::vec3 c = boundsCenter();
+  for (const MeshVertex& v : vertices_) boundsRadius_ = std::max(boundsRadius_, glm::length(v.position - c));
+}
+
+}  // namespace fm

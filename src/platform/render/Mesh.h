@@ -1,0 +1,51 @@
+// CPU-side triangle mesh: what content builds and the renderer uploads once.
+//
+// Positions in metres in the object's own axes (x right, y up, z forward). Triangles are wound so
+// that (b - a) x (c - a) points out of the surface: clockwise as seen from outside in these
+// left-handed axes. A mesh is immutable once built; share it between renderers with shared_ptr.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fm {
+
+struct MeshVertex {
+  glm::vec3 position{0};
+  glm::vec3 normal{0, 1, 0};
+  glm::vec2 uv{0};
+  // Per-vertex tint, multiplied with the material colour; lets one merged mesh carry several colours.
+  glm::u8vec4 color{255, 255, 255, 255};
+};
+
+class Mesh {
+ public:
+  Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices);
+
+  const std::string& name() const { return name_; }
+  const std::vector<MeshVertex>& vertices() const { return vertices_; }
+  const std::vector<std::uint32_t>& indices() const { return indices_; }
+  bool empty() const { return indices_.empty(); }
+  std::size_t triangleCount() const { return indices_.size() / 3; }
+
+  // Axis-aligned bounds in the mesh's own axes, and the sphere around their centre.
+  glm::vec3 boundsMin() const { return boundsMin_; }
+  glm::vec3 boundsMax() const { return boundsMax_; }
+  glm::vec3 boundsCenter() const { return (boundsMin_ + boundsMax_) * 0.5f; }
+  float boundsRadius() const { return boundsRadius_; }
+
+ private:
+  std::string name_;
+  std::vector<MeshVertex> vertices_;
+  std::vector<std::uint32_t> indices_;
+  glm::vec3 boundsMin_{0};
+  glm::vec3 boundsMax_{0};
+  float boundsRadius_ = 0;
+};
+
+using MeshPtr = std::shared_ptr<const Mesh>;
+
+}  // namespace fm

@@ -1,0 +1,258 @@
+// The engine contract: frame order, lifecycle, destruction, handles, tags, scenes.
+#include "platform/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/services/Log.h"
+
+namespace fm {
+namespace {
+
+std::vector<std::string> calls;
+
+// Records every callback it gets, so tests can check the order of the frame.
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::string id = "r") : id_(std::move(id)) {}
+  void awake() override { calls.push_back(id_ + ".awake"); }
+  void start() override { calls.push_back(id_ + ".start"); }
+  void fixedUpdate() override { calls.push_back(id_ + ".fixed"); }
+  void update() override {
+    calls.push_back(id_ + ".update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void lateUpdate() override { calls.push_back(id_ + ".late"); }
+  void onDestroy() override { calls.push_back(id_ + ".destroy"); }
+  void registerNames(NameTable& n) override {
+    n.sequence("tick", [this]() -> Sequence {
+      for (;;) {
+        co_await nextFrame();
+        calls.push_back(id_ + ".sequence");
+      }
+    });
+    n.method("Ping", [this] { calls.push_back(id_ + ".ping"); });
+  }
+  std::function<void(Recorder&)> onUpdate;
+
+ private:
+  std::string id_;
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { calls.clear(); }
+  void frame(double dt = 1.0 / 60) { engine.runFrame(dt); }
+  Engine engine;
+};
+
+TEST_F(EngineTest, FrameRunsCreateStartFixedUpdateSequencesLateThenDestruction) {
+  GameObject* o = engine.createObject("o");
+  auto* r = o->addComponent<Recorder>();
+  r->startSequence("tick");  // runs at once up to its first wait
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.awake"}));
+  calls.clear();
+  r->onUpdate = [&](Recorder&) { engine.destroy(o); };
+  frame(0.02);  // exactly one fixed step
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.start", "r.fixed", "r.update", "r.sequence", "r.late", "r.destroy"}));
+}
+
+TEST_F(EngineTest, FixedStepsFollowScaledTimeAtMostPointThreeFiveSecondsPerFrame) {
+  engine.createObject("o")->addComponent<Recorder>();
+  struct Case {
+    double dt;
+    float scale;
+    int fixedSteps;
+  };
+  const Case cases[] = {{0.02, 1, 1}, {0.1, 1, 5}, {0.1, 0.1f, 0}, {0.2, 0.1f, 1}, {0.3, 0, 0}, {1.0, 1, 16}};
+  for (const Case& c : cases) {
+    Engine e;
+    e.createObject("o")->addComponent<Recorder>();
+    e.setTimeScale(c.scale);
+    calls.clear();
+    e.runFrame(c.dt);
+    // Frame time is capped at 1/3 s, so a 1 s stall gives 16 steps, not 50.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r.fixed"), c.fixedSteps) << c.dt << " at scale " << c.scale;
+  }
+}
+
+TEST_F(EngineTest, DeltaTimeIsScaledCappedAndReadsFixedStepInsideFixedUpdate) {
+  struct Probe : Component {
+    float inFixed = -1, inUpdate = -1;
+    void fixedUpdate() override { inFixed = time().deltaTime(); }
+    void update() override { inUpdate = time().deltaTime(); }
+  };
+  auto* p = engine.createObject("o")->addComponent<Probe>();
+  engine.setTimeScale(0.5f);
+  frame(0.1);
+  EXPECT_FLOAT_EQ(p->inUpdate, 0.05f);
+  EXPECT_FLOAT_EQ(p->inFixed, 0.02f);
+  engine.setTimeScale(1);
+  frame(2.0);
+  EXPECT_FLOAT_EQ(p->inUpdate, 1.0f / 3.0f);
+}
+
+TEST_F(EngineTest, DisabledComponentsAndInactiveObjectsGetNoFrameStepsAndStartLater) {
+  GameObject* o = engine.createObject("o");
+  auto* r = o->addComponent<Recorder>();
+  r->setEnabled(false);
+  frame();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.awake"}));
+  r->setEnabled(true);
+  o->setActive(false);
+  frame();
+  EXPECT_EQ(calls.size(), 1u);
+  o->setActive(true);
+  frame();
+  EXPECT_EQ(calls[1], "r.start");
+}
+
+TEST_F(EngineTest, ObjectsCreatedDuringUpdateStartNextFrame) {
+  auto* spawner = engine.createObject("spawner")->addComponent<Recorder>("a");
+  bool spawned = false;
+  spawner->onUpdate = [&](Recorder&) {
+    if (!std::exchange(spawned, true)) engine.createObject("child")->addComponent<Recorder>("b");
+  };
+  frame(0.005);  // short frames: no fixed step in either
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.awake", "a.start", "a.update", "b.awake", "a.late"}));
+  calls.clear();
+  frame(0.005);
+  EXPECT_EQ(calls, (std::vector<std::string>{"b.start", "a.update", "b.update", "a.late", "b.late"}));
+}
+
+TEST_F(EngineTest, DestroyedObjectsGoAtEndOfFrameAndHandlesReadNullAfterwards) {
+  GameObject* parent = engine.createObject("parent");
+  GameObject* child = engine.createObject("child", parent);
+  auto* rc = child->addComponent<Recorder>("c");
+  Handle<GameObject> hp(parent), hc(child);
+  Handle<Recorder> hr(rc);
+  bool seenAfterDestroy = false;
+  auto* killer = engine.createObject("killer")->addComponent<Recorder>("k");
+  bool killed = false;
+  killer->onUpdate = [&](Recorder&) {
+    if (std::exchange(killed, true)) return;
+    engine.destroy(parent);
+    seenAfterDestroy = hc && hr && engine.findByName("child") == child;  // still there this frame
+  };
+  frame();
+  EXPECT_TRUE(seenAfterDestroy);
+  EXPECT_FALSE(hp);
+  EXPECT_FALSE(hc);
+  EXPECT_TRUE(hr == nullptr);
+  EXPECT_EQ(engine.findByName("child"), nullptr);
+  EXPECT_EQ(engine.objectCount(), 1u);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "c.destroy"), calls.end());
+}
+
+TEST_F(EngineTest, DelayedDestroyWaitsScaledTime) {
+  GameObject* o = engine.createObject("o");
+  Handle<GameObject> h(o);
+  engine.destroy(o, 0.3f);
+  for (int i = 0; i < 17; ++i) frame();  // 0.283 s
+  EXPECT_TRUE(h);
+  frame();
+  frame();
+  EXPECT_FALSE(h);
+}
+
+TEST_F(EngineTest, ReusedSlotsDoNotRevivePreviousHandles) {
+  Handle<GameObject> old(engine.createObject("old"));
+  engine.destroy(old.get());
+  frame();
+  GameObject* fresh = engine.createObject("fresh");
+  EXPECT_FALSE(old);
+  EXPECT_TRUE(Handle<GameObject>(fresh));
+}
+
+TEST_F(EngineTest, TagLookupReturnsFirstActiveObjectInCreationOrder) {
+  GameObject* a = engine.createObject("a");
+  GameObject* b = engine.createObject("b");
+  GameObject* c = engine.createObject("c");
+  c->setTag("pickup");  // tagged first, created last
+  b->setTag("pickup");
+  a->setTag("pickup");
+  EXPECT_EQ(engine.findWithTag("pickup"), a);
+  a->setActive(false);
+  EXPECT_EQ(engine.findWithTag("pickup"), b);
+  GameObject* parent = engine.createObject("p");
+  b->transform().setParent(&parent->transform());
+  parent->setActive(false);  // inactive through its parent
+  EXPECT_EQ(engine.findWithTag("pickup"), c);
+  EXPECT_EQ(engine.countWithTag("pickup"), 1u);
+  c->setTag("Untagged");
+  EXPECT_EQ(engine.findWithTag("pickup"), nullptr);
+}
+
+TEST_F(EngineTest, ChildrenKeepTheOrderTheyWereAdded) {
+  GameObject* root = engine.createObject("root");
+  for (const char* n : {"zero", "one", "two"}) engine.createObject(n, root);
+  ASSERT_EQ(root->childCount(), 3);
+  EXPECT_EQ(root->child(1)->name(), "one");
+  EXPECT_EQ(root->child(3), nullptr);
+}
+
+TEST_F(EngineTest, InstantiateRunsCreateStepsWithTheWholeTreeBuilt) {
+  int childrenSeenInAwake = -1;
+  struct Counter : Component {
+    int* out;
+    explicit Counter(int* o) : out(o) {}
+    void awake() override { *out = gameObject().childCount(); }
+  };
+  Template t("Menu/Thing", [&](Engine& e) {
+    GameObject* root = e.createObject("Thing");
+    root->addComponent<Counter>(&childrenSeenInAwake);
+    e.createObject("a", root);
+    e.createObject("b", root);
+    return root;
+  });
+  engine.registerResource("Menu/Thing", t);
+  GameObject* o = engine.instantiate("Menu/Thing");
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(childrenSeenInAwake, 2);
+  EXPECT_EQ(o->templateName(), "Menu/Thing");
+  EXPECT_EQ(engine.instantiate("Menu/Missing"), nullptr);
+  EXPECT_TRUE(engine.log().containsSinceMark("Menu/Missing"));
+}
+
+TEST_F(EngineTest, SceneLoadReplacesTheSceneButKeepsPersistentObjects) {
+  engine.registerScene(0, [](Engine& e) { e.createObject("menu"); });
+  engine.registerScene(2, [](Engine& e) { e.createObject("offroad")->addComponent<Recorder>("o"); });
+  GameObject* keep = engine.createObject("kit settings");
+  keep->setPersistent(true);
+  ASSERT_TRUE(engine.loadScene(0));
+  frame();
+  Handle<GameObject> menu(engine.findByName("menu"));
+  EXPECT_TRUE(menu);
+  engine.loadScene(2);
+  frame();
+  EXPECT_FALSE(menu);
+  EXPECT_EQ(engine.sceneIndex(), 2);
+  EXPECT_EQ(engine.findByName("kit settings"), keep);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "o.start"), calls.end());
+}
+
+TEST_F(EngineTest, UnknownSceneIndexIsAnErrorNotACrash) {
+  EXPECT_FALSE(engine.loadScene(7));
+  EXPECT_TRUE(engine.log().containsSinceMark("scene 7"));
+  frame();
+  EXPECT_EQ(engine.sceneIndex(), -1);
+}
+
+TEST_F(EngineTest, ThrowingComponentIsLoggedAndTheFrameGoesOn) {
+  struct Thrower : Component {
+    void update() override { throw std::runtime_error("boom"); }
+  };
+  engine.createObject("bad")->addComponent<Thrower>();
+  engine.createObject("good")->addComponent<Recorder>();
+  frame();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "r.update"), calls.end());
+  EXPECT_TRUE(engine.log().containsSinceMark("boom"));
+}
+
+TEST_F(EngineTest, ComponentTypeNameIsTheClassNameWithoutNamespace) {
+  auto* r = engine.createObject("o")->addComponent<Recorder>();
+  EXPECT_EQ(r->typeName(), "Recorder");
+  EXPECT_EQ(engine.findComponentByTypeName("Recorder"), r);
+}
+
+}  // namespace
+}  // namespace fm
