@@ -49,11 +49,16 @@ void levelclearmenu::describe(FieldList& fields) const {
   fields.add("i", i);
 }
 
-void levelclearmenu::start() {
-  if (GameObject* tagged = engine().findWithTag("coins")) coins = tagged->getComponent<AudioSource>();
-  if (!coins) engine().log().warning("MENU: levelclearmenu: no audio source tagged \"coins\"; the count runs silent");
+void levelclearmenu::awake() {
+  // In the create step, so that the last level's overlay never shows Next for a frame.
   if (constants::currentlevel >= kLastLevel)
     if (GameObject* next = findNamedDescendant(gameObject(), "Next")) next->setActive(false);
+}
+
+void levelclearmenu::start() {
+  if (GameObject* tagged = engine().findWithTag("coins")) coins = tagged->getComponent<AudioSource>();
+  if (!coins)
+    engine().log().warning("MENU: levelclearmenu: no audio source tagged \"coins\"; the count runs silent");
   startSequence("counter");
 }
 
@@ -76,8 +81,8 @@ Sequence levelclearmenu::counter() {
 
 void levelclearmenu::Next() {
   if (constants::currentlevel >= kLastLevel) {
-    engine().log().warning("MENU: levelclearmenu: Next after level " + std::to_string(constants::currentlevel) +
-                           ", the last one; nothing to load");
+    engine().log().warning("MENU: levelclearmenu: Next after level " +
+                           std::to_string(constants::currentlevel) + ", the last one; nothing to load");
     return;
   }
   engine().setTimeScale(kResultTimeScale);

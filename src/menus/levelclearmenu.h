@@ -6,7 +6,7 @@
 // goes away with the next scene load (or at once with Restart).
 //
 // After the last level there is no next one: on level 10 the overlay hides its button named "Next"
-// when it starts, and Next called anyway changes nothing.
+// when it is created, and Next called anyway changes nothing.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -27,6 +27,7 @@ class levelclearmenu : public Component {
   void Restart();
   void MainMenu();
 
+  void awake() override;
   void start() override;
   void registerNames(NameTable& names) override;
   void describe(FieldList& fields) const override;

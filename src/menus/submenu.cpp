@@ -45,7 +45,9 @@ void submenu::Resume() {
   setHudShown(true);
 }
 
-void submenu::Restart() { startSequence("loading"); }
+void submenu::Restart() {
+  startSequence("loading");
+}
 
 void submenu::Menu() {
   engine().setTimeScale(1);
@@ -54,7 +56,9 @@ void submenu::Menu() {
   engine().ads().hideBanner();
 }
 
-void submenu::Destroyloading() { OverlayNames::destroyOverlay(engine(), OverlayNames::LoadingTag); }
+void submenu::Destroyloading() {
+  OverlayNames::destroyOverlay(engine(), OverlayNames::LoadingTag);
+}
 
 Sequence submenu::pausewithads() {
   engine().instantiate(OverlayNames::LoadingResource);

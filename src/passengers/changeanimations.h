@@ -72,6 +72,8 @@ class changeanimations : public Component {
   // "walk" off, "movesit" off, "sit" on; seated; the vehicle may go.
   void seat();
   void setAnim(const char* parameter, bool value);
+
+  bool modeWarned_ = false;
 };
 
 }  // namespace fm

@@ -62,6 +62,8 @@ class changeanimationsother : public Component {
   Sequence stopandsit();
   void seat();
   void setAnim(const char* parameter, bool value);
+
+  bool modeWarned_ = false;
 };
 
 }  // namespace fm

@@ -188,11 +188,12 @@ TEST_F(UiTest, HiddenElementsAreNotHit) {
   GameObject* panel = element(root, "panel", {0, 0}, {1280, 720});
   Button* inPanel = button(panel, "inPanel", {100, 100});
 
-  const struct {
+  struct Step {
     const char* what;
     std::function<void()> change;
     const char* expected;
-  } steps[] = {
+  };
+  const std::vector<Step> steps = {
       {"all shown: the panel's button is on top", [] {}, "inPanel"},
       {"its object deactivated", [&] { inPanel->gameObject().setActive(false); }, "over"},
       {"the panel (its parent) deactivated instead",

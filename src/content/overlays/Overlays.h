@@ -15,11 +15,15 @@ inline constexpr int kOverlay = 100;
 inline constexpr int kLoading = 110;
 }  // namespace OverlaySortOrder
 
-// Registers the overlay resources (and the coin and click clips when no one has yet).
+// Registers the overlay resources. The coin and click clips come from the sound bank; an overlay
+// that needs one registers it when it is built, if the content has not yet.
 void registerOverlays(Engine& engine);
 
 // A root canvas "PauseButton" holding the button "Pause" bound to its own `submenu`: outside the
 // HUD, so that hiding the HUD leaves it active. Top right corner, 96 x 96 canvas units.
 GameObject* createPauseButton(Engine& engine);
+
+// The menu click sound: an object "btnsound", tagged so, with a non-playing audio source.
+GameObject* createButtonSound(Engine& engine);
 
 }  // namespace fm

@@ -1,0 +1,441 @@
+#include "content/offroad/OffroadScene.h"
+
+#include <string>
+#include <vector>
+
+#include "content/meshes/MeshBuilder.h"
+#include "content/meshes/ModelBuilder.h"
+#include "content/offroad/OffroadAutopilot.h"
+#include "content/offroad/OffroadLayout.h"
+#include "content/offroad/OffroadScriptHooks.h"
+#include "content/offroad/OffroadTerrain.h"
+#include "content/overlays/Overlays.h"
+#include "content/passengers/PassengerTemplates.h"
+#include "content/sounds/SoundBank.h"
+#include "content/textures/ProceduralTextures.h"
+#include "menus/OverlayNames.h"
+#include "missions/GameManager.h"
+#include "missions/playercontrol.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/kit/KitButton.h"
+#include "platform/kit/KitControls.h"
+#include "platform/kit/KitSteeringWheel.h"
+#include "platform/kit/VehicleBuilder.h"
+#include "platform/kit/VehicleController.h"
+#include "platform/kit/VehicleTuning.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/kit/KitSettings.h"
+#include "vehicle/KitHooks.h"
+#include "vehicle/SmooothFollow.h"
+#include "vehicle/disablesmoothfollow.h"
+
+namespace fm {
+
+namespace {
+
+using namespace OffroadLayout;
+
+// --- camera: the chase view sits 6.5 m behind and 3 m above the rickshaw's origin ---
+constexpr float kCameraDistance = 6.5f;
+constexpr float kCameraHeight = 3.0f;
+constexpr float kCameraHeightDamping = 4;
+constexpr float kCameraRotationDamping = 5;
+// The fixed view during boarding: front left of the rickshaw, where the passengers climb in.
+constexpr glm::vec3 kViewpoint{-4.5f, 2.4f, 3.5f};
+
+// --- zones ---
+constexpr glm::vec3 kDropZoneSize{7, 4, 7};  // trigger box, metres; the rickshaw is 1.2 x 2.5
+// Route arrows: one every kArrowSpacing metres along a leg, kArrowHeight above the ground.
+constexpr float kArrowSpacing = 45;
+constexpr float kArrowHeight = 2.2f;
+// Canyon trigger boxes: this long along the canyon, from kCliffTriggerTop below the rim down past
+// the floor, so that only a vehicle that has gone over the edge is inside one.
+constexpr float kCliffTriggerLength = 20;
+constexpr float kCliffTriggerTop = 5;
+// Water trigger: from the bed up to this far above the surface, over the open water.
+constexpr float kWaterTriggerAbove = 0.5f;
+
+constexpr int kLevelCount = 10;
+constexpr int kVehicleVariants = ProceduralTextures::kBodyVariants;
+
+glm::vec3 ground(const glm::vec2& p, float above = 0) {
+  return {p.x, OffroadTerrain::heightAt(p.x, p.y) + above, p.y};
+}
+
+RectTransform* addRect(GameObject& o, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
+  auto* r = o.addComponent<RectTransform>();
+  r->setAnchors(anchor, anchor);
+  r->setPivot(anchor);
+  r->setSizeDelta(size);
+  r->setAnchoredPosition(offset);
+  return r;
+}
+
+Text* hudText(Engine& e, GameObject& parent, const char* name, const char* text, int size, glm::vec2 anchor,
+              glm::vec2 box, glm::vec2 offset, TextAlignment align) {
+  GameObject* o = e.createObject(name, &parent);
+  addRect(*o, anchor, box, offset);
+  auto* t = o->addComponent<Text>();
+  t->setText(text);
+  t->setFontSize(size);
+  t->setBold(true);
+  t->setAlignment(align);
+  return t;
+}
+
+Image* hudImage(Engine& e, GameObject& parent, const char* name, const char* sprite, glm::vec4 colour,
+                glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
+  GameObject* o = e.createObject(name, &parent);
+  addRect(*o, anchor, size, offset);
+  auto* image = o->addComponent<Image>();
+  image->setSprite(sprite);
+  image->setColor(colour);
+  return image;
+}
+
+void kitButton(Engine& e, GameObject& parent, const char* name, const char* caption, glm::vec2 anchor,
+               glm::vec2 offset) {
+  Image* image = hudImage(e, parent, name, "circle", {1, 1, 1, 0.55f}, anchor, {150, 150}, offset);
+  auto* label = image->gameObject().addComponent<Text>();
+  label->setText(caption);
+  label->setFontSize(40);
+  label->setBold(true);
+  label->setColor({0.1f, 0.1f, 0.1f, 1});
+  label->setAlignment(TextAlignment::MiddleCenter);
+  image->gameObject().addComponent<KitButton>();
+}
+
+struct Hud {
+  Text* timer = nullptr;
+  Text* score = nullptr;
+  GameObject* allsounds = nullptr;
+};
+
+// The HUD canvas: the panel tagged "HudMenu" (timer, money, meter, pickup indicator and the kit's
+// driving buttons) and the sound icon beside it. The pause button is a canvas of its own, so that
+// hiding the panel leaves it usable.
+Hud buildHud(Engine& e) {
+  Hud hud;
+  GameObject* canvas = e.createObject("HUD");
+  canvas->addComponent<RectTransform>()->stretchToParent();
+  canvas->addComponent<Canvas>();
+  GameObject* panel = e.createObject("HudMenu", canvas);
+  panel->setTag("HudMenu");
+  panel->addComponent<RectTransform>()->stretchToParent();
+  hud.timer = hudText(e, *panel, "TimerText", "00:00", 46, {0.5f, 1}, {240, 64}, {0, -14},
+                      TextAlignment::MiddleCenter);
+  hud.score = hudText(e, *panel, "score", "", 30, {0, 1}, {420, 50}, {24, -20}, TextAlignment::MiddleLeft);
+  Image* meter = hudImage(e, *panel, "parkingimage", "ring", {0.35f, 0.95f, 0.35f, 1}, {0.5f, 1}, {110, 110},
+                          {0, -90});
+  meter->gameObject().setTag("parkingimage");
+  meter->setFillMethod(FillMethod::Radial360);
+  meter->setFillAmount(0);
+  meter->setRaycastTarget(false);
+  Image* indicator = hudImage(e, *panel, "pickupimage", "circle", {1.0f, 0.85f, 0.2f, 1}, {0.5f, 1}, {60, 60},
+                              {0, -115});
+  indicator->gameObject().setTag("pickupimage");
+  indicator->setRaycastTarget(false);
+  GameObject* controls = e.createObject("Controls", panel);
+  controls->addComponent<RectTransform>()->stretchToParent();
+  kitButton(e, *controls, "Left", "<", {0, 0}, {30, 30});
+  kitButton(e, *controls, "Right", ">", {0, 0}, {200, 30});
+  kitButton(e, *controls, "Brake", "B", {1, 0}, {-200, 30});
+  kitButton(e, *controls, "Throttle", "GO", {1, 0}, {-30, 30});
+  GameObject* wheel = e.createObject("SteeringWheel", controls);
+  addRect(*wheel, {0, 0}, {260, 260}, {40, 30});
+  wheel->addComponent<Image>()->setSprite("ring");
+  wheel->addComponent<KitSteeringWheel>();
+  controls->addComponent<KitControls>();
+  hud.allsounds =
+      &hudImage(e, *canvas, "allsounds", "circle", {1, 1, 1, 0.35f}, {1, 1}, {56, 56}, {-128, -36})->gameObject();
+  return hud;
+}
+
+MaterialPtr unlit(glm::vec4 colour, const char* name) {
+  MaterialPtr m = makeMaterial(colour, nullptr, name);
+  m->unlit = true;
+  return m;
+}
+
+// The drop point: a trigger box tagged "droppoint" with the offroad marker (child 0, a glowing pad
+// and beam) and the city marker (child 1).
+GameObject* buildDropPoint(Engine& e) {
+  GameObject* root = e.createObject("droppoint");
+  root->setTag("droppoint");
+  auto* box = root->addComponent<BoxCollider>();
+  box->setTrigger(true);
+  box->setSize(kDropZoneSize);
+  box->setCenter({0, kDropZoneSize.y / 2 - 0.5f, 0});
+  for (auto [name, colour] : {std::pair{"offroadmarker", glm::vec4(1.0f, 0.78f, 0.15f, 0.55f)},
+                              std::pair{"citymarker", glm::vec4(0.25f, 0.6f, 1.0f, 0.55f)}}) {
+    GameObject* marker = e.createObject(name, root);
+    ModelBuilder model(e, marker);
+    model.cylinder("pad", unlit(colour, name), {0, 0.05f, 0}, {kDropZoneSize.x, 0.1f, kDropZoneSize.z});
+    model.cylinder("beam", unlit(colour * glm::vec4(1, 1, 1, 0.6f), name), {0, 6, 0}, {0.6f, 12, 0.6f});
+  }
+  return root;
+}
+
+// The boarding path, in the rickshaw's axes: from beside its front left wheel, along its side, up
+// to seat 1. A path is an object whose children are its waypoints.
+void addBoardingPath(Engine& e, GameObject& holder) {
+  GameObject* path = e.createObject("boardingpath", &holder);
+  int n = 0;
+  for (const glm::vec3& p : {glm::vec3(-2.2f, 0, 0.8f), glm::vec3(-1.4f, 0, -0.1f), glm::vec3(-0.7f, 0.3f, -0.55f),
+                             glm::vec3(-0.28f, 0.62f, -0.55f)})
+    e.createObject("waypoint" + std::to_string(n++), path)->transform().setLocalPosition(p);
+}
+
+struct Vehicle {
+  GameObject* root = nullptr;
+  GameObject* viewpoint = nullptr;
+  MeshRenderer* body = nullptr;
+};
+
+// The motorcycle rickshaw, tagged "Player". Its first five children have fixed roles: 0 holds the
+// boarding path (on its child 0), 1 and 2 are the seats, 3 the offroad alighting spot and 4 the
+// city one (whose child 0 is the city body, hidden here). The kit's parts come after them.
+Vehicle buildVehicle(Engine& e) {
+  Vehicle v;
+  GameObject* root = e.createObject("qingchi");
+  root->setTag("Player");
+  v.root = root;
+  GameObject* boarding = e.createObject("boarding", root);
+  addBoardingPath(e, *boarding);
+  GameObject* seat1 = e.createObject("seat1", root);
+  seat1->transform().setLocalPosition({-0.28f, 0.62f, -0.55f});
+  GameObject* seat2 = e.createObject("seat2", root);
+  seat2->transform().setLocalPosition({0.28f, 0.62f, -0.55f});
+  GameObject* alight = e.createObject("alight", root);
+  alight->transform().setLocalPosition({-1.4f, 0, -0.4f});
+  GameObject* cityAlight = e.createObject("cityalight", root);
+  cityAlight->transform().setLocalPosition({-1.4f, 0, -0.4f});
+  e.createObject("citybody", cityAlight)->setActive(false);
+
+  const VehicleTuning tuning = VehicleTuning::offroadRickshaw();
+  GameObject* bodyObject = e.createObject("body", root);
+  bodyObject->setTag("qingchimaterial");
+  MaterialPtr paint = makeMaterial({1, 1, 1, 1}, ProceduralTextures::vehicleBody(0), "qingchipaint");
+  const MaterialPtr dark = makeMaterial({0.12f, 0.12f, 0.13f, 1}, nullptr, "qingchitrim");
+  const MaterialPtr canopy = makeMaterial({0.15f, 0.30f, 0.20f, 1}, nullptr, "qingchicanopy");
+  MeshBuilder shell;
+  shell.box({1.2f, 0.5f, 1.3f}, MeshBuilder::pose({0, 0.75f, -0.45f}));   // passenger tub
+  shell.box({0.5f, 0.35f, 1.1f}, MeshBuilder::pose({0, 0.7f, 0.55f}));    // fuel tank and frame
+  shell.box({1.2f, 0.1f, 0.2f}, MeshBuilder::pose({0, 1.05f, -1.05f}));  // backrest rail
+  v.body = bodyObject->addComponent<MeshRenderer>(shell.build("qingchibody"), paint);
+  ModelBuilder model(e, bodyObject);
+  model.box("seat", dark, {0, 1.02f, -0.45f}, {1.1f, 0.12f, 0.6f});
+  model.box("roof", canopy, {0, 1.95f, -0.45f}, {1.3f, 0.06f, 1.5f});
+  for (float x : {-0.6f, 0.6f})
+    for (float z : {-1.15f, 0.25f}) model.cylinder("post", dark, {x, 1.45f, z}, {0.05f, 1.0f, 0.05f});
+  model.cylinder("fork", dark, {0, 0.75f, 1.05f}, {0.06f, 0.9f, 0.06f}, {-20, 0, 0});
+  model.box("handlebar", dark, {0, 1.15f, 0.92f}, {0.75f, 0.05f, 0.05f});
+  model.box("headlight", unlit({1, 0.95f, 0.7f, 1}, "headlight"), {0, 0.95f, 1.12f}, {0.2f, 0.14f, 0.06f});
+
+  v.viewpoint = e.createObject("viewpoint", root);
+  v.viewpoint->transform().setLocalPosition(kViewpoint);
+
+  VehicleBuilder::buildInto(*root, tuning);
+  // Tyres on the kit's wheel objects: the wheel object sits at the wheel's centre.
+  const MaterialPtr rubber = makeMaterial({0.08f, 0.08f, 0.08f, 1}, nullptr, "tyre");
+  for (const char* name : {"FrontWheel", "RearWheelLeft", "RearWheelRight"})
+    for (GameObject* o : e.objects())
+      if (o->name() == name && o->transform().isChildOf(root->transform())) {
+        ModelBuilder tyre(e, o);
+        tyre.cylinder("tyre", rubber, {0, 0, 0}, {tuning.wheelRadius * 2, 0.2f, tuning.wheelRadius * 2}, {0, 0, 90});
+      }
+  root->addComponent<playercontrol>();
+  root->addComponent<OffroadAutopilot>();
+  return v;
+}
+
+// Chevrons along the legs of the levels that start at `slot`.
+void addArrows(Engine& e, GameObject& set, int slot) {
+  const MaterialPtr paint = unlit({1.0f, 0.85f, 0.1f, 1}, "arrow");
+  for (const Level& level : kLevels) {
+    if (level.slot != slot) continue;
+    const glm::vec2 legs[2][2] = {{kSlots[level.slot], level.pickup}, {level.pickup, level.drop}};
+    for (const auto& leg : legs) {
+      const float length = glm::length(leg[1] - leg[0]);
+      const float yaw = yawFromTo(leg[0], leg[1]);
+      for (float d = 25; d < length - 20; d += kArrowSpacing) {
+        const glm::vec2 p = leg[0] + (leg[1] - leg[0]) * (d / length);
+        ModelBuilder arrow(e, &set);
+        arrow.cone("arrow", paint, ground(p, kArrowHeight), {0.9f, 1.4f, 0.9f}, {90, yaw, 0});
+      }
+    }
+  }
+}
+
+void buildPonds(Engine& e) {
+  const MaterialPtr water = makeMaterial({0.35f, 0.55f, 0.75f, 0.75f}, ProceduralTextures::water(), "water");
+  for (std::size_t i = 0; i < kPonds.size(); ++i) {
+    const Pond& pond = kPonds[i];
+    const float level = OffroadTerrain::pondLevel(static_cast<int>(i));
+    GameObject* o = e.createObject("Water");
+    o->setTag("Water");
+    o->transform().setPosition({pond.centre.x, level, pond.centre.y});
+    // The square inside the round shore: everywhere in it the bed lies under the surface.
+    const float side = pond.radius * 1.4f;
+    auto* box = o->addComponent<BoxCollider>();
+    box->setTrigger(true);
+    box->setSize({side, 4, side});
+    box->setCenter({0, kWaterTriggerAbove - 2, 0});
+    MeshBuilder surface;
+    surface.plane({pond.radius * 2.3f, pond.radius * 2.3f}, 1, {pond.radius / 4, pond.radius / 4});
+    o->addComponent<MeshRenderer>(surface.build("pond"), water);
+    auto* lapping = o->addComponent<AudioSource>();
+    lapping->setClip(e.audio().findClip("water"));
+    lapping->setLoop(true);
+    lapping->setSpatialBlend(1);
+    lapping->setMinDistance(5);
+    lapping->setMaxDistance(60);
+    lapping->setVolume(0.6f);
+  }
+}
+
+void buildCanyons(Engine& e) {
+  for (const Canyon& c : kCanyons) {
+    const float length = glm::length(c.to - c.from);
+    const float yaw = yawFromTo(c.from, c.to);
+    for (float d = kCliffTriggerLength / 2; d < length; d += kCliffTriggerLength) {
+      const glm::vec2 p = c.from + (c.to - c.from) * (d / length);
+      const float floor = OffroadTerrain::heightAt(p.x, p.y);
+      const float rim = floor + OffroadTerrain::kCanyonDepth;
+      GameObject* o = e.createObject("cliff");
+      o->setTag("cliff");
+      o->transform().setPosition({p.x, rim - kCliffTriggerTop, p.y});
+      o->transform().setEulerAngles({0, yaw, 0});
+      auto* box = o->addComponent<BoxCollider>();
+      box->setTrigger(true);
+      const float depth = OffroadTerrain::kCanyonDepth - kCliffTriggerTop + 3;
+      box->setSize({2 * (c.halfWidth - 3), depth, kCliffTriggerLength});
+      box->setCenter({0, -depth / 2, 0});
+    }
+  }
+}
+
+void buildOffroadScene(Engine& e) {
+  RenderSettings& look = RenderSettings::of(e);
+  look.setFog(true);
+  look.setFogDensity(0.004f);
+  look.setFogColor({0.74f, 0.80f, 0.86f});
+  TextureLibrary& textures = TextureLibrary::of(e);
+  if (!textures.contains("ring")) ProceduralTextures::registerAll(textures);
+  if (!e.audio().hasClip("levelmusic")) SoundBank::registerAll(e.audio());
+
+  GameObject* sun = e.createObject("Sun");
+  sun->transform().setEulerAngles({50, -35, 0});
+  sun->addComponent<Light>();
+
+  OffroadTerrain::build(e);
+  buildPonds(e);
+  buildCanyons(e);
+
+  GameObject* arrows1 = e.createObject("arrows1");
+  addArrows(e, *arrows1, 2);
+  GameObject* arrows2 = e.createObject("arrows2");
+  addArrows(e, *arrows2, 1);
+
+  std::vector<Handle<GameObject>> pickups, drops, slots;
+  for (int n = 0; n < kLevelCount; ++n) {
+    const Level& level = kLevels[n];
+    const float heading = yawFromTo(level.pickup, level.drop);
+    // The rickshaw is turned to the pickup's heading - 90 while boarding and to the drop's + 90 at
+    // the drop: both face it along the leg to the drop.
+    GameObject* p = e.createObject("levelspickuppoint" + std::to_string(n + 1));
+    p->transform().setPosition(ground(level.pickup));
+    p->transform().setLocalEulerAngles({0, heading + 90, 0});
+    pickups.push_back(p);
+    GameObject* d = e.createObject("levelsdroppoint" + std::to_string(n + 1));
+    d->transform().setPosition(ground(level.drop));
+    d->transform().setLocalEulerAngles({0, heading - 90, 0});
+    drops.push_back(d);
+  }
+  for (std::size_t s = 0; s < kSlots.size(); ++s) {
+    // Each slot faces the mean direction of its levels' pickups.
+    glm::vec2 toward(0);
+    for (const Level& level : kLevels)
+      if (level.slot == static_cast<int>(s)) toward += glm::normalize(level.pickup - kSlots[s]);
+    GameObject* slot = e.createObject("playerlevelpos" + std::to_string(s));
+    slot->transform().setPosition(ground(kSlots[s], 0.05f));
+    slot->transform().setLocalEulerAngles({0, yawFromTo({0, 0}, toward), 0});
+    slots.push_back(slot);
+  }
+
+  const Vehicle vehicle = buildVehicle(e);
+
+  GameObject* camera = e.createObject("Camera");
+  camera->setTag("MainCamera");
+  camera->transform().setPosition(ground(kSlots[0], kCameraHeight) - glm::vec3(0, 0, kCameraDistance));
+  auto* view = camera->addComponent<Camera>();
+  view->setFieldOfView(60);
+  view->setFarClip(900);
+  camera->addComponent<AudioListener>();
+  auto* chase = camera->addComponent<SmooothFollow>();
+  chase->distance = kCameraDistance;
+  chase->height = kCameraHeight;
+  chase->heightDamping = kCameraHeightDamping;
+  chase->rotationDamping = kCameraRotationDamping;
+  chase->target = vehicle.root;
+  auto* fixedView = camera->addComponent<disablesmoothfollow>();
+  fixedView->point = vehicle.viewpoint;
+  fixedView->target = vehicle.root;
+  fixedView->setEnabled(false);
+
+  const Hud hud = buildHud(e);
+  createPauseButton(e);
+
+  auto* control = vehicle.root->getComponent<playercontrol>();
+  control->score = hud.score;
+  control->smooth = chase;
+  GameObject* splash = e.createObject("watereffect", vehicle.root);
+  control->watereffect = splash->addComponent<AudioSource>();
+  control->watereffect->setPlayOnAwake(false);
+  control->watereffect->setClip(e.audio().findClip("splash"));
+
+  GameObject* musicObject = e.createObject("music");
+  auto* music = musicObject->addComponent<AudioSource>();
+  music->setClip(e.audio().findClip("levelmusic"));
+  music->setLoop(true);
+
+  auto* director = e.createObject("GameManager")->addComponent<GameManager>();
+  director->player = vehicle.root;
+  director->levelspickuppoint = pickups;
+  director->levelsdroppoint = drops;
+  director->playerlevelpos = slots;
+  director->person = firstPassengerTemplate(chase);
+  director->person2 = companionPassengerTemplate(chase);
+  for (int i = 0; i < kVehicleVariants; ++i) director->playertexture.push_back(ProceduralTextures::vehicleBody(i));
+  director->droppoint = Template("droppoint", buildDropPoint);
+  director->TimerText = hud.timer;
+  director->music = music;
+  director->personmaterial = passengerTextures();
+  director->person2anim = companionAnimatorController();
+  director->allsounds = hud.allsounds;
+  director->arrows1 = arrows1;
+  director->arrows2 = arrows2;
+}
+
+}  // namespace
+
+void registerOffroadScene(Engine& engine) {
+  engine.registerScene(OverlayNames::kOffroadScene, buildOffroadScene);
+  installKitHooks(KitSettings::of(engine));
+  if (!engine.service<ScriptHooks>()) engine.addService<ScriptHooks>(std::make_unique<OffroadScriptHooks>(engine));
+}
+
+}  // namespace fm

@@ -1,0 +1,27 @@
+// The play-script hooks of the gameplay scenes, as an engine service: `teleport TAG`, the
+// `vehicle.` paths and `autopilot on|off`. The vehicle is the object tagged "Player".
+#pragma once
+
+#include "app/ScriptHooks.h"
+
+namespace fm {
+
+class OffroadScriptHooks : public ScriptHooks {
+ public:
+  explicit OffroadScriptHooks(Engine& engine) : engine_(engine) {}
+
+  // Puts the vehicle at the x and z of the first active object tagged `tag`, its origin on the
+  // ground under that point, turned as it was, with no velocity.
+  bool teleport(const std::string& tag, std::string& error) override;
+  // Lets the autopilot drive the vehicle of this and every later scene until turned off.
+  bool autopilot(bool on, std::string& error) override;
+  bool autopilotOn() const { return autopilotOn_; }
+  // "speed" (m/s), "kinematic", "position" (x, y, z), "gear".
+  bool vehicleValue(const std::string& field, nlohmann::json& value, std::string& error) override;
+
+ private:
+  Engine& engine_;
+  bool autopilotOn_ = false;
+};
+
+}  // namespace fm

@@ -1,0 +1,34 @@
+// The offroad ground: a 1 km square height field of rolling hills, flattened where vehicles spawn
+// and passengers wait, dipping into ponds, cut by canyons with sheer walls, and walled in by steep
+// mountains at the edge of the map. Dirt tracks are painted along every level's legs.
+//
+// Heights are metres; the grid has one sample every kSpacing metres from -kHalfSize to kHalfSize
+// on x and z, and the collider and the mesh share those samples.
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace fm {
+
+class Engine;
+class GameObject;
+
+class OffroadTerrain {
+ public:
+  static constexpr float kHalfSize = 500;
+  static constexpr float kSpacing = 5;
+  static constexpr int kSamples = 201;  // per side: 2 * kHalfSize / kSpacing + 1
+  // Canyon floors lie this far below the ground around them.
+  static constexpr float kCanyonDepth = 22;
+
+  // Ground height at world (x, z) from the shaping functions (exact at the grid samples; between
+  // them the collider's flat triangles differ from it by a few centimetres on the hills).
+  static float heightAt(float x, float z);
+  // Water surface of pond `index` of OffroadLayout::kPonds.
+  static float pondLevel(int index);
+
+  // The terrain object: mesh and height-field collider, a root named "Terrain".
+  static GameObject* build(Engine& engine);
+};
+
+}  // namespace fm

@@ -1,0 +1,228 @@
+#include "content/overlays/Overlays.h"
+
+#include <memory>
+#include <string>
+
+#include "content/sounds/SoundBank.h"
+#include "menus/OverlayNames.h"
+#include "menus/levelclearmenu.h"
+#include "menus/levelselection.h"
+#include "menus/submenu.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace fm {
+
+namespace {
+
+// Colours, RGBA 0..1.
+constexpr glm::vec4 kLoadingBackground{0.06f, 0.07f, 0.10f, 1.0f};
+constexpr glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr glm::vec4 kPanel{0.13f, 0.15f, 0.20f, 0.95f};
+constexpr glm::vec4 kButton{0.96f, 0.70f, 0.12f, 1.0f};
+constexpr glm::vec4 kButtonText{0.10f, 0.08f, 0.04f, 1.0f};
+constexpr glm::vec4 kTitle{1.0f, 0.86f, 0.35f, 1.0f};
+constexpr glm::vec4 kClearTitle{0.55f, 0.95f, 0.45f, 1.0f};
+constexpr glm::vec4 kFailTitle{1.0f, 0.42f, 0.36f, 1.0f};
+constexpr glm::vec4 kLock{0.05f, 0.05f, 0.07f, 0.75f};
+
+constexpr const char* kCoinsClip = "coins";
+constexpr const char* kClickClip = "click";
+
+RectTransform* addRect(GameObject& o, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = {0, 0}) {
+  auto* r = o.addComponent<RectTransform>();
+  r->setAnchors(anchor, anchor);
+  r->setPivot(anchor);
+  r->setSizeDelta(size);
+  r->setAnchoredPosition(offset);
+  return r;
+}
+
+GameObject* fullScreen(Engine& e, GameObject& parent, std::string name, glm::vec4 colour) {
+  GameObject* o = e.createObject(std::move(name), &parent);
+  o->addComponent<RectTransform>()->stretchToParent();
+  o->addComponent<Image>()->setColor(colour);  // takes the pointer: nothing under it is pressed
+  return o;
+}
+
+Text* label(Engine& e, GameObject& parent, std::string name, std::string text, int size, glm::vec4 colour,
+            glm::vec2 anchor, glm::vec2 box, glm::vec2 offset = {0, 0}) {
+  GameObject* o = e.createObject(std::move(name), &parent);
+  addRect(*o, anchor, box, offset);
+  auto* t = o->addComponent<Text>();
+  t->setText(std::move(text));
+  t->setFontSize(size);
+  t->setColor(colour);
+  t->setBold(true);
+  t->setAlignment(TextAlignment::MiddleCenter);
+  return t;
+}
+
+// A button named after its handler, its caption drawn on its own object (over its image, under its
+// children).
+Button* button(Engine& e, GameObject& parent, std::string handler, std::string caption, glm::vec2 anchor,
+               glm::vec2 size, glm::vec2 offset) {
+  GameObject* o = e.createObject(std::move(handler), &parent);
+  addRect(*o, anchor, size, offset);
+  o->addComponent<Image>()->setColor(kButton);
+  auto* t = o->addComponent<Text>();
+  t->setText(std::move(caption));
+  t->setFontSize(34);
+  t->setColor(kButtonText);
+  t->setBold(true);
+  t->setAlignment(TextAlignment::MiddleCenter);
+  return o->addComponent<Button>();
+}
+
+// The root of an overlay: named after the last part of its resource, carrying its tag.
+GameObject* overlayRoot(Engine& e, std::string name, std::string tag, int sortOrder) {
+  GameObject* root = e.createObject(std::move(name));
+  root->setTag(std::move(tag));
+  root->addComponent<RectTransform>()->stretchToParent();
+  root->addComponent<Canvas>()->setSortOrder(sortOrder);
+  return root;
+}
+
+// A dimmed screen with a centred panel and a title; returns the panel.
+GameObject* dialog(Engine& e, GameObject& root, std::string title, glm::vec4 titleColour, glm::vec2 size) {
+  fullScreen(e, root, "Dim", kDim);
+  GameObject* panel = e.createObject("Panel", &root);
+  addRect(*panel, {0.5f, 0.5f}, size);
+  panel->addComponent<Image>()->setColor(kPanel);
+  label(e, *panel, "Title", std::move(title), 56, titleColour, {0.5f, 1.0f}, {size.x, 110}, {0, -10});
+  return panel;
+}
+
+// A clip of the sound bank, registered on first use when the content has not registered it yet.
+std::shared_ptr<const AudioClip> bankClip(AudioSystem& audio, const char* name) {
+  if (!audio.hasClip(name)) audio.registerClip(SoundBank::make(name));
+  return audio.findClip(name);
+}
+
+GameObject* buildLoading(Engine& e) {
+  GameObject* root = overlayRoot(e, "Loading", OverlayNames::LoadingTag, OverlaySortOrder::kLoading);
+  fullScreen(e, *root, "Background", kLoadingBackground);
+  label(e, *root, "LoadingText", "Loading...", 60, kTitle, {0.5f, 0.5f}, {800, 120});
+  return root;
+}
+
+GameObject* buildPauseMenu(Engine& e) {
+  GameObject* root = overlayRoot(e, "PauseMenu", OverlayNames::PauseMenuTag, OverlaySortOrder::kOverlay);
+  auto* menu = root->addComponent<submenu>();
+  GameObject* panel = dialog(e, *root, "Paused", kTitle, {560, 480});
+  button(e, *panel, "Resume", "Resume", {0.5f, 0.5f}, {380, 84}, {0, 40})
+      ->onClick()
+      .addListener(menu, &submenu::Resume);
+  button(e, *panel, "Restart", "Restart", {0.5f, 0.5f}, {380, 84}, {0, -64})
+      ->onClick()
+      .addListener(menu, &submenu::Restart);
+  button(e, *panel, "Menu", "Menu", {0.5f, 0.5f}, {380, 84}, {0, -168})
+      ->onClick()
+      .addListener(menu, &submenu::Menu);
+  return root;
+}
+
+GameObject* buildLevelFailMenu(Engine& e) {
+  GameObject* root = overlayRoot(e, "LevelFailMenu", OverlayNames::FailMenuTag, OverlaySortOrder::kOverlay);
+  auto* menu = root->addComponent<submenu>();
+  GameObject* panel = dialog(e, *root, "Level Failed", kFailTitle, {560, 400});
+  button(e, *panel, "Restart", "Restart", {0.5f, 0.5f}, {380, 84}, {0, 0})
+      ->onClick()
+      .addListener(menu, &submenu::Restart);
+  button(e, *panel, "Menu", "Menu", {0.5f, 0.5f}, {380, 84}, {0, -104})
+      ->onClick()
+      .addListener(menu, &submenu::Menu);
+  return root;
+}
+
+GameObject* buildLevelClearMenu(Engine& e) {
+  GameObject* root =
+      overlayRoot(e, "LevelClearMenu", OverlayNames::LevelClearMenuTag, OverlaySortOrder::kOverlay);
+  auto* menu = root->addComponent<levelclearmenu>();
+  GameObject* panel = dialog(e, *root, "Level Cleared", kClearTitle, {760, 480});
+  menu->scoretext = label(e, *panel, "scoretext", "Reward $0", 64, kTitle, {0.5f, 0.5f}, {700, 110}, {0, 50});
+  button(e, *panel, "Next", "Next", {0.5f, 0.0f}, {220, 84}, {240, 40})
+      ->onClick()
+      .addListener(menu, &levelclearmenu::Next);
+  button(e, *panel, "Restart", "Restart", {0.5f, 0.0f}, {220, 84}, {0, 40})
+      ->onClick()
+      .addListener(menu, &levelclearmenu::Restart);
+  button(e, *panel, "MainMenu", "Menu", {0.5f, 0.0f}, {220, 84}, {-240, 40})
+      ->onClick()
+      .addListener(menu, &levelclearmenu::MainMenu);
+  GameObject* coins = e.createObject("coins", root);
+  coins->setTag("coins");
+  auto* source = coins->addComponent<AudioSource>();
+  source->setPlayOnAwake(false);
+  source->setClip(bankClip(e.audio(), kCoinsClip));
+  return root;
+}
+
+GameObject* buildLevelSelection(Engine& e) {
+  constexpr int kLevels = 10;
+  constexpr int kColumns = 5;
+  GameObject* root =
+      overlayRoot(e, "LevelSelection", OverlayNames::LevelSelectionTag, OverlaySortOrder::kOverlay);
+  auto* menu = root->addComponent<levelselection>();
+  GameObject* panel = dialog(e, *root, "Select Level", kTitle, {1040, 560});
+  const Handle<levelselection> target(menu);
+  for (int k = 0; k < kLevels; ++k) {
+    const int level = k + 1;
+    const glm::vec2 offset{(k % kColumns - 2) * 190.0f, (k < kColumns ? 60.0f : -130.0f)};
+    Button* b = button(e, *panel, "Level" + std::to_string(level), std::to_string(level), {0.5f, 0.5f},
+                       {150, 150}, offset);
+    b->setInteractable(false);
+    // The lock is child 0 and lies over the caption until the level is open.
+    GameObject* lock = e.createObject("Lock", &b->gameObject());
+    lock->addComponent<RectTransform>()->stretchToParent();
+    lock->addComponent<Image>()->setColor(kLock);
+    b->onClick().addListener([target, level] {
+      if (levelselection* s = target.get()) s->LevelNumber(level);
+    });
+    menu->Levels.push_back(b);
+  }
+  return root;
+}
+
+}  // namespace
+
+void registerOverlays(Engine& engine) {
+  engine.registerResource(OverlayNames::LoadingResource,
+                          Template(OverlayNames::LoadingResource, buildLoading));
+  engine.registerResource(OverlayNames::PauseMenuResource,
+                          Template(OverlayNames::PauseMenuResource, buildPauseMenu));
+  engine.registerResource(OverlayNames::LevelFailMenuResource,
+                          Template(OverlayNames::LevelFailMenuResource, buildLevelFailMenu));
+  engine.registerResource(OverlayNames::LevelClearMenuResource,
+                          Template(OverlayNames::LevelClearMenuResource, buildLevelClearMenu));
+  engine.registerResource(OverlayNames::LevelSelectionResource,
+                          Template(OverlayNames::LevelSelectionResource, buildLevelSelection));
+}
+
+GameObject* createPauseButton(Engine& engine) {
+  GameObject* root = engine.createObject("PauseButton");
+  root->addComponent<RectTransform>()->stretchToParent();
+  root->addComponent<Canvas>()->setSortOrder(OverlaySortOrder::kPauseButton);
+  auto* menu = root->addComponent<submenu>();
+  button(engine, *root, "Pause", "II", {1, 1}, {96, 96}, {-16, -16})
+      ->onClick()
+      .addListener(menu, &submenu::Pause);
+  return root;
+}
+
+GameObject* createButtonSound(Engine& engine) {
+  GameObject* o = engine.createObject("btnsound");
+  o->setTag("btnsound");
+  auto* source = o->addComponent<AudioSource>();
+  source->setPlayOnAwake(false);
+  source->setClip(bankClip(engine.audio(), kClickClip));
+  return o;
+}
+
+}  // namespace fm

@@ -1,0 +1,46 @@
+// The passenger templates of the offroad (and later city) scene, and the data the level director
+// takes with them.
+//
+//   firstPassengerTemplate()   root "person", tag "person1": changeanimations, Animator, the path
+//                              mover `spline1`; child 0 the pickup zone (tag "pickup", trigger) with
+//                              the offroad marker (child 0) and the city marker (child 1); child 1
+//                              the body, whose first renderer wears the clothes texture
+//   companionPassengerTemplate()  root "person2", tag "pickup2": changeanimationsother, Animator, the
+//                              path mover `spline2`; child 0 its ground shadow; child 1 the body
+//   passengerTextures()        GameManager::personmaterial: four clothes textures (indexes 0..3)
+//   companionAnimatorController()  GameManager::person2anim
+//
+// Figures are built 1 / 0.7 times their size in the world, because the director scales each
+// placed passenger to 0.7: a passenger stands 1.7 m tall and its pickup zone is 8 m across.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Template.h"
+#include "platform/render/Texture.h"
+
+namespace fm {
+
+class AnimatorController;
+class SmooothFollow;
+
+// `camera` is the scene's chase camera that the passenger's leaving slows down; when it is null,
+// the first SmooothFollow of the scene at the time the passenger is placed is used.
+Template firstPassengerTemplate(Handle<SmooothFollow> camera = nullptr);
+Template companionPassengerTemplate(Handle<SmooothFollow> camera = nullptr);
+
+std::vector<TexturePtr> passengerTextures();
+
+// "walk", "sit" and "movesit" as the first passenger shows them, but waving at the driver while
+// waiting instead of standing idle.
+std::shared_ptr<AnimatorController> companionAnimatorController();
+// The first passenger's own controller (idle, walk, sit).
+std::shared_ptr<AnimatorController> passengerAnimatorController();
+
+// The pickup zone's size in world metres (x, y, z), once the passenger is scaled to 0.7.
+inline constexpr float kPickupZoneWidth = 8;
+inline constexpr float kPickupZoneHeight = 3;
+
+}  // namespace fm

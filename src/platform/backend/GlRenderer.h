@@ -1,0 +1,110 @@
+// Draws the 3D scene with OpenGL 3.3 core (keeping to what OpenGL ES 3.0 also has).
+//
+// Per frame: cameras drawing into textures first, then the screen cameras, each in depth order
+// inside its viewport rectangle. Renderers are culled against each camera's view and drawn
+// instanced, one draw per mesh and texture, so thousands of objects built from a few shared meshes
+// cost a few dozen draws. The sun lights the scene with one shadow map fitted around the main
+// camera's view; fog follows the global fog switch; see-through materials draw last, back to front.
+//
+// This is where the engine's left-handed axes (x right, y up, z forward) meet OpenGL: the
+// projection maps forward to OpenGL's depth, and front faces are clockwise on screen.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/GlProgram.h"
+#include "platform/backend/GlTextureCache.h"
+#include "platform/render/Mesh.h"
+
+namespace fm {
+
+class Engine;
+class Camera;
+class Log;
+
+class GlRenderer {
+ public:
+  struct Options {
+    // Shadow map edge in texels; 0 turns shadows off. Usually 2048.
+    int shadowMapSize = 2048;
+    // Metres of the main camera's view that get shadows.
+    float shadowDistance = 60;
+  };
+  struct Stats {
+    int drawCalls = 0;
+    int instances = 0;
+    int culled = 0;
+  };
+
+  // Needs a current OpenGL context. Check valid() before use.
+  GlRenderer(Log& log, GlTextureCache& textures, Options options);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  bool valid() const { return valid_; }
+  // Draws every active camera; the screen is the default framebuffer of `drawable` pixels.
+  void render(Engine& engine, glm::ivec2 drawable);
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct GpuMesh {
+    std::weak_ptr<const Mesh> owner;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+  };
+  // One renderer's data for this frame, in world space.
+  struct Item {
+    GpuMesh* mesh;
+    GLuint texture;
+    glm::mat4 model;
+    glm::vec4 color;
+    glm::vec4 uvTransform;  // scale.xy, offset.xy
+    glm::vec3 center;       // bounding sphere
+    float radius;
+    float depth;  // distance from the viewer of the current pass, for ordering
+    bool unlit;
+    bool transparent;
+    bool castShadows;
+  };
+  struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+    glm::vec4 uvTransform;
+    glm::vec4 params;  // x: unlit
+  };
+
+  GpuMesh* gpuMesh(const MeshPtr& mesh);
+  void collectItems(Engine& engine);
+  void renderShadowMap(Engine& engine, const glm::vec3& lightDir);
+  void renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetSize, GLuint framebuffer);
+  // Draws `items` (indices into items_) grouped into instanced draws; `depthOnly` for the shadow pass.
+  void drawItems(const std::vector<std::size_t>& order, bool depthOnly, bool sortByKey);
+  void bindInstanceAttributes(std::size_t byteOffset);
+
+  Log& log_;
+  GlTextureCache& textures_;
+  Options options_;
+  bool valid_ = false;
+  GlProgram lit_;
+  GlProgram depth_;
+  GlProgram sky_;
+  GLuint instanceBuffer_ = 0;
+  std::size_t instanceCapacity_ = 0;
+  GLuint skyVao_ = 0;
+  GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
+  glm::mat4 shadowMatrix_{1};
+  bool shadowsThisFrame_ = false;
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::vector<Item> items_;
+  std::vector<Instance> instances_;
+  Stats stats_;
+};
+
+}  // namespace fm

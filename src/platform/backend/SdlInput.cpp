@@ -1,0 +1,234 @@
+#include "platform/backend/SdlInput.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/kit/KitSettings.h"
+#include "platform/services/InputAxes.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiSystem.h"
+
+namespace fm {
+
+namespace {
+
+constexpr float kTriggerThreshold = 0.3f;  // of full travel
+constexpr float kStickThreshold = 0.4f;
+constexpr float kStickDeadZone = 0.15f;
+constexpr float kGravity = 9.80665f;  // m/s^2: full tilt reads one g sideways
+
+float axisValue(SDL_GameController* pad, SDL_GameControllerAxis axis) {
+  return static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f;
+}
+
+}  // namespace
+
+SdlInput::SdlInput(Engine& engine) : engine_(engine) {
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+  for (int i = 0; i < SDL_NumSensors(); ++i)
+    if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+      sensor_ = SDL_SensorOpen(i);
+      if (sensor_) break;
+    }
+}
+
+SdlInput::~SdlInput() {
+  if (pad_) SDL_GameControllerClose(pad_);
+  if (sensor_) SDL_SensorClose(sensor_);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+}
+
+glm::vec2 SdlInput::toScreen(float x, float y, glm::ivec2 windowSize, glm::ivec2 drawable) const {
+  // Window coordinates start top left with y down; the UI's screen pixels bottom left with y up.
+  const glm::vec2 scale = glm::vec2(drawable) / glm::vec2(glm::max(windowSize, glm::ivec2(1)));
+  return {x * scale.x, (static_cast<float>(windowSize.y) - y) * scale.y};
+}
+
+int SdlInput::fingerPointer(SDL_FingerID finger) {
+  auto it = fingers_.find(finger);
+  if (it != fingers_.end()) return it->second;
+  int id = kFirstFingerPointer;
+  for (bool taken = true; taken; ++id) {
+    taken = false;
+    for (const auto& [f, p] : fingers_) taken = taken || p == id;
+    if (!taken) break;
+  }
+  fingers_[finger] = id;
+  return id;
+}
+
+void SdlInput::hold(const std::string& control, Holder holder, bool on) {
+  if (on)
+    holders_[control].insert(holder);
+  else
+    holders_[control].erase(holder);
+}
+
+void SdlInput::clickControl(const char* name) {
+  if (auto* s = engine_.ui().findActive<Selectable>(name); s && s->acceptsPointer()) engine_.ui().click(*s);
+}
+
+void SdlInput::releaseAll() {
+  for (auto& [name, set] : holders_) set.clear();
+  engine_.ui().pointerCancel(kMousePointer);
+  for (const auto& [finger, id] : fingers_) engine_.ui().pointerCancel(id);
+  fingers_.clear();
+}
+
+void SdlInput::handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 drawable) {
+  UiSystem& ui = engine_.ui();
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches arrive as finger events too; their mouse copies would press twice.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      if (event.type == SDL_MOUSEBUTTONDOWN)
+        ui.pointerDown(kMousePointer, toScreen(event.button.x, event.button.y, windowSize, drawable));
+      else
+        ui.pointerUp(kMousePointer, toScreen(event.button.x, event.button.y, windowSize, drawable));
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      ui.pointerMove(kMousePointer, toScreen(event.motion.x, event.motion.y, windowSize, drawable));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const glm::vec2 p(event.tfinger.x * drawable.x, (1.0f - event.tfinger.y) * drawable.y);
+      const int id = fingerPointer(event.tfinger.fingerId);
+      if (event.type == SDL_FINGERDOWN) {
+        ui.pointerDown(id, p);
+      } else if (event.type == SDL_FINGERMOTION) {
+        ui.pointerMove(id, p);
+      } else {
+        ui.pointerUp(id, p);
+        fingers_.erase(event.tfinger.fingerId);
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const bool down = event.type == SDL_KEYDOWN;
+      switch (event.key.keysym.scancode) {
+        case SDL_SCANCODE_W: hold("Throttle", Holder::Keyboard1, down); break;
+        case SDL_SCANCODE_UP: hold("Throttle", Holder::Keyboard2, down); break;
+        case SDL_SCANCODE_S: hold("Brake", Holder::Keyboard1, down); break;
+        case SDL_SCANCODE_DOWN: hold("Brake", Holder::Keyboard2, down); break;
+        case SDL_SCANCODE_A: hold("Left", Holder::Keyboard1, down); break;
+        case SDL_SCANCODE_LEFT: hold("Left", Holder::Keyboard2, down); break;
+        case SDL_SCANCODE_D: hold("Right", Holder::Keyboard1, down); break;
+        case SDL_SCANCODE_RIGHT: hold("Right", Holder::Keyboard2, down); break;
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK:  // a phone's back button
+          if (down && !event.key.repeat) {
+            if (ui.findActive<Selectable>("Pause"))
+              clickControl("Pause");
+            else
+              clickControl("Resume");
+          }
+          break;
+        case SDL_SCANCODE_C:
+          if (down && !event.key.repeat) clickControl("ChangeCameraView");
+          break;
+        default: break;
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (!pad_) pad_ = SDL_GameControllerOpen(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == event.cdevice.which) {
+        SDL_GameControllerClose(pad_);
+        pad_ = nullptr;
+        for (auto& [name, set] : holders_)
+          for (Holder h : {Holder::GamepadTrigger, Holder::GamepadButton, Holder::GamepadStick, Holder::GamepadPad})
+            set.erase(h);
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+      switch (event.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A: hold("Throttle", Holder::GamepadButton, down); break;
+        case SDL_CONTROLLER_BUTTON_B: hold("Brake", Holder::GamepadButton, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: hold("Left", Holder::GamepadPad, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: hold("Right", Holder::GamepadPad, down); break;
+        case SDL_CONTROLLER_BUTTON_START:
+          if (down) {
+            if (ui.findActive<Selectable>("Pause"))
+              clickControl("Pause");
+            else
+              clickControl("Resume");
+          }
+          break;
+        case SDL_CONTROLLER_BUTTON_Y:
+          if (down) clickControl("ChangeCameraView");
+          break;
+        default: break;
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      // Keys and fingers let go while the window is away never send their release.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
+      break;
+    default: break;
+  }
+}
+
+void SdlInput::update() {
+  if (pad_) {
+    hold("Throttle", Holder::GamepadTrigger, axisValue(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerThreshold);
+    hold("Brake", Holder::GamepadTrigger, axisValue(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerThreshold);
+    const float x = axisValue(pad_, SDL_CONTROLLER_AXIS_LEFTX);
+    hold("Left", Holder::GamepadStick, x < -kStickThreshold);
+    hold("Right", Holder::GamepadStick, x > kStickThreshold);
+    // The orbit camera's axes follow the right stick; only moves of the stick write them, so a
+    // touch drag on the orbit area keeps working when the stick rests.
+    glm::vec2 stick(axisValue(pad_, SDL_CONTROLLER_AXIS_RIGHTX), -axisValue(pad_, SDL_CONTROLLER_AXIS_RIGHTY));
+    if (glm::length(stick) < kStickDeadZone) stick = glm::vec2(0);
+    if (stick != rightStick_) {
+      engine_.input().setAxis("Horizontal1", stick.x);
+      engine_.input().setAxis("Vertical1", stick.y);
+      rightStick_ = stick;
+    }
+  }
+
+  UiSystem& ui = engine_.ui();
+  for (auto& [name, set] : holders_) {
+    const bool wanted = !set.empty();
+    Handle<Selectable>& mine = pressed_[name];
+    Selectable* held = mine.get();
+    if (held && !held->pressed()) held = nullptr;  // its press was cancelled (hidden, disabled)
+    if (wanted && !held) {
+      Selectable* target = ui.findActive<Selectable>(name);
+      if (target && ui.press(*target))
+        mine = target;
+      else
+        mine.reset();
+    } else if (!wanted && held) {
+      ui.release(*held);
+      mine.reset();
+    }
+  }
+
+  KitSettings& kit = KitSettings::of(engine_);
+  if (sensor_) {
+    float data[3] = {0, 0, 0};
+    // SDL gives the device's own axes (+y toward the top in portrait). Held in landscape with its
+    // top to the left, the screen's right is -y, and lowering the right side shows as +y.
+    if (SDL_SensorGetData(sensor_, data, 3) == 0) kit.setTilt(glm::clamp(data[1] / kGravity, -1.0f, 1.0f));
+  } else if (kit.tiltSteering()) {
+    // No sensor: with the steering buttons hidden, the steering keys and the stick tilt instead.
+    const bool left = !holders_["Left"].empty(), right = !holders_["Right"].empty();
+    float tilt = left == right ? 0.0f : (right ? 1.0f : -1.0f);
+    if (pad_) {
+      const float x = axisValue(pad_, SDL_CONTROLLER_AXIS_LEFTX);
+      if (std::abs(x) > kStickDeadZone) tilt = x;
+    }
+    kit.setTilt(tilt);
+  }
+}
+
+}  // namespace fm

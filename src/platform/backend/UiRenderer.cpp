@@ -1,0 +1,214 @@
+#include "platform/backend/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/core/Engine.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/services/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace fm {
+
+namespace {
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aAlphaOnly;
+uniform vec2 uCanvasSize;
+out vec2 vUv;
+out vec4 vColor;
+out float vAlphaOnly;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vAlphaOnly = aAlphaOnly;
+  gl_Position = vec4(aPosition / uCanvasSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vAlphaOnly;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  fragColor = vAlphaOnly > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+// How a control's image shows its state.
+constexpr float kPressedShade = 0.78f;
+constexpr float kDisabledShade = 0.78f;
+constexpr float kDisabledAlpha = 0.5f;
+
+glm::u8vec4 toBytes(const glm::vec4& c) {
+  const glm::vec4 k = glm::clamp(c, glm::vec4(0), glm::vec4(1)) * 255.0f + 0.5f;
+  return {static_cast<std::uint8_t>(k.r), static_cast<std::uint8_t>(k.g), static_cast<std::uint8_t>(k.b),
+          static_cast<std::uint8_t>(k.a)};
+}
+
+// The point where a ray from the centre of the unit square at `degrees` clockwise from up leaves it.
+glm::vec2 squareEdge(float degrees) {
+  const float a = glm::radians(degrees);
+  const glm::vec2 dir(std::sin(a), std::cos(a));
+  const float t = 0.5f / std::max(std::abs(dir.x), std::abs(dir.y));
+  return glm::vec2(0.5f) + dir * t;
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(Log& log, GlTextureCache& textures)
+    : log_(log), textures_(textures), program_(kUiVertex, kUiFragment, "UI", log), font_(log) {
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, alphaOnly)));
+  glBindVertexArray(0);
+}
+
+UiRenderer::~UiRenderer() {
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+void UiRenderer::addTriangle(GLuint texture, const Vertex& a, const Vertex& b, const Vertex& c) {
+  if (texture != batchTexture_) {
+    flush();
+    batchTexture_ = texture;
+  }
+  vertices_.insert(vertices_.end(), {a, b, c});
+}
+
+void UiRenderer::flush() {
+  if (vertices_.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, batchTexture_);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  ++drawCalls_;
+  vertices_.clear();
+}
+
+void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect) {
+  glm::vec4 color = image.color();
+  if (const auto* control = image.gameObject().getComponent<Selectable>(); control && control->enabled()) {
+    if (!control->interactable()) {
+      color = glm::vec4(glm::vec3(color) * kDisabledShade, color.a * kDisabledAlpha);
+    } else if (control->pressed()) {
+      color = glm::vec4(glm::vec3(color) * kPressedShade, color.a);
+    }
+  }
+  if (color.a <= 0 || rect.size.x <= 0 || rect.size.y <= 0) return;
+  TexturePtr sprite;
+  if (!image.sprite().empty()) sprite = TextureLibrary::of(engine).find(image.sprite(), &engine.log());
+  const GLuint texture = textures_.texture(sprite);
+  // CPU textures keep their top row at v = 0; render targets have OpenGL's bottom row there.
+  const bool flipped = sprite && sprite->isRenderTarget();
+  const glm::u8vec4 c = toBytes(color);
+  // Position and uv of a point given as a fraction of the rectangle (0,0 lower left).
+  auto at = [&](glm::vec2 f) {
+    return Vertex{rect.min + f * rect.size, {f.x, flipped ? f.y : 1.0f - f.y}, c, 0.0f};
+  };
+  const float fill = image.fillAmount();
+  switch (image.fillMethod()) {
+    case FillMethod::None:
+    case FillMethod::Horizontal: {
+      const float w = image.fillMethod() == FillMethod::Horizontal ? fill : 1.0f;
+      if (w <= 0) return;
+      addTriangle(texture, at({0, 0}), at({0, 1}), at({w, 1}));
+      addTriangle(texture, at({0, 0}), at({w, 1}), at({w, 0}));
+      break;
+    }
+    case FillMethod::Radial360: {
+      if (fill <= 0) return;
+      const float end = fill * 360.0f;
+      // Fan from the centre through the square's corners up to the end angle.
+      std::vector<glm::vec2> rim{squareEdge(0)};
+      for (float corner : {45.0f, 135.0f, 225.0f, 315.0f})
+        if (corner < end) rim.push_back(squareEdge(corner));
+      rim.push_back(squareEdge(std::min(end, 360.0f)));
+      const Vertex centre = at({0.5f, 0.5f});
+      for (std::size_t i = 0; i + 1 < rim.size(); ++i) addTriangle(texture, centre, at(rim[i]), at(rim[i + 1]));
+      break;
+    }
+  }
+}
+
+void UiRenderer::addText(const Text& text, const UiRect& rect, float pixelsPerUnit) {
+  if (text.text().empty() || !font_.valid()) return;
+  std::vector<std::vector<FontAtlas::Quad>> lines;
+  std::vector<float> widths;
+  float lineHeight = 0;
+  font_.layout(text.text(), static_cast<float>(text.fontSize()), text.bold(), pixelsPerUnit, rect.size.x, lines,
+               widths, lineHeight);
+  const auto a = static_cast<int>(text.alignment());
+  const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+  const float blockHeight = lineHeight * static_cast<float>(lines.size());
+  const float top = row == 0   ? rect.max().y
+                    : row == 1 ? rect.min.y + (rect.size.y + blockHeight) * 0.5f
+                               : rect.min.y + blockHeight;
+  const glm::u8vec4 c = toBytes(text.color());
+  // Glyph edges on whole pixels keep small text crisp.
+  auto snap = [&](float v) { return std::round(v * pixelsPerUnit) / pixelsPerUnit; };
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const float x = column == 0 ? rect.min.x : column == 1 ? rect.min.x + (rect.size.x - widths[l]) * 0.5f
+                                                           : rect.max().x - widths[l];
+    const glm::vec2 origin(snap(x), snap(top - lineHeight * static_cast<float>(l)));
+    for (const FontAtlas::Quad& q : lines[l]) {
+      const glm::vec2 lo = origin + q.min, hi = origin + q.max;
+      const Vertex tl{{lo.x, hi.y}, q.uvMin, c, 1}, tr{hi, {q.uvMax.x, q.uvMin.y}, c, 1};
+      const Vertex bl{lo, {q.uvMin.x, q.uvMax.y}, c, 1}, br{{hi.x, lo.y}, q.uvMax, c, 1};
+      addTriangle(font_.texture(), bl, tl, tr);
+      addTriangle(font_.texture(), bl, tr, br);
+    }
+  }
+}
+
+void UiRenderer::render(Engine& engine, glm::ivec2 drawable) {
+  drawCalls_ = 0;
+  if (!program_.valid()) return;
+  UiSystem& ui = engine.ui();
+  canvasSize_ = ui.canvasSize();
+  const float pixelsPerUnit = static_cast<float>(drawable.y) / UiSystem::kReferenceHeight;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, drawable.x, drawable.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  program_.use();
+  glUniform1i(program_.uniform("uTexture"), 0);
+  glUniform2f(program_.uniform("uCanvasSize"), canvasSize_.x, canvasSize_.y);
+  glBindVertexArray(vao_);
+  batchTexture_ = 0;
+  for (const UiDrawItem& item : ui.drawList()) {
+    if (item.image) addImage(engine, *item.image, item.rect);
+    if (item.text) addText(*item.text, item.rect, pixelsPerUnit);
+  }
+  flush();
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace fm

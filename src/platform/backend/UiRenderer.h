@@ -1,0 +1,65 @@
+// Draws the UI model over the 3D picture: what UiSystem::drawList lists, back to front, in canvas
+// units mapped onto the whole window (the canvas scales with the window height).
+//
+// Images: colour times sprite (a texture from the TextureLibrary, a render target included), whole,
+// filled from the left, or as a clockwise pie from 12 o'clock. A control's own image shows its state:
+// darker while pressed, darker and half transparent when not interactable. Texts: DejaVu Sans
+// through stb_truetype, wrapped to their rectangle and aligned in it. All of it goes out in a few
+// draws: consecutive quads with the same texture share one.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/backend/FontAtlas.h"
+#include "platform/backend/GlProgram.h"
+#include "platform/backend/GlTextureCache.h"
+
+namespace fm {
+
+class Engine;
+class Image;
+class Text;
+class Log;
+struct UiRect;
+
+class UiRenderer {
+ public:
+  UiRenderer(Log& log, GlTextureCache& textures);
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  bool valid() const { return program_.valid(); }
+  bool hasFont() const { return font_.valid(); }
+  // Draws the UI on the default framebuffer of `drawable` pixels.
+  void render(Engine& engine, glm::ivec2 drawable);
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  struct Vertex {
+    glm::vec2 position;  // canvas units
+    glm::vec2 uv;
+    glm::u8vec4 color;
+    float alphaOnly;  // 1: the texture's red channel is coverage (glyphs)
+  };
+  void addImage(Engine& engine, const Image& image, const UiRect& rect);
+  void addText(const Text& text, const UiRect& rect, float pixelsPerUnit);
+  void addTriangle(GLuint texture, const Vertex& a, const Vertex& b, const Vertex& c);
+  void flush();
+
+  Log& log_;
+  GlTextureCache& textures_;
+  GlProgram program_;
+  FontAtlas font_;
+  GLuint vao_ = 0, vbo_ = 0;
+  std::vector<Vertex> vertices_;
+  GLuint batchTexture_ = 0;
+  glm::vec2 canvasSize_{1280, 720};
+  int drawCalls_ = 0;
+};
+
+}  // namespace fm

@@ -1,0 +1,130 @@
+#include "platform/backend/WindowBackend.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <iostream>
+
+#include "platform/backend/GlTextureCache.h"
+#include "platform/backend/OpenAlAudio.h"
+#include "platform/backend/PngWriter.h"
+#include "platform/backend/SdlInput.h"
+#include "platform/backend/SdlWindow.h"
+#include "platform/backend/UiRenderer.h"
+#include "platform/core/Engine.h"
+#include "platform/services/Log.h"
+#include "platform/services/ShareService.h"
+#include "platform/services/SystemServices.h"
+#include "platform/ui/UiSystem.h"
+
+namespace fm {
+
+namespace {
+
+// "faremeter-20250101-120000-1.png" in the working directory.
+std::filesystem::path screenshotName(int count) {
+  const std::time_t now = std::time(nullptr);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  return std::string("faremeter-") + stamp + "-" + std::to_string(count) + ".png";
+}
+
+}  // namespace
+
+WindowBackend::WindowBackend(Engine& engine, SdlWindow& window, Options options)
+    : engine_(engine), window_(window) {
+  textures_ = std::make_unique<GlTextureCache>();
+  scene_ = std::make_unique<GlRenderer>(engine.log(), *textures_, options.renderer);
+  ui_ = std::make_unique<UiRenderer>(engine.log(), *textures_);
+  if (options.audio) audio_ = std::make_unique<OpenAlAudio>(engine.log());
+  input_ = std::make_unique<SdlInput>(engine);
+  engine.system().setResolutionHandler([this](int w, int h) { window_.setSize(w, h); });
+  engine.system().setUrlOpener([&log = engine.log()](const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    log.warning(std::string("LINK: cannot open ") + url + ": " + SDL_GetError());
+    return false;
+  });
+  engine.share().setClipboard([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+  syncScreenSize();
+}
+
+WindowBackend::~WindowBackend() {
+  engine_.system().setResolutionHandler(nullptr);
+  engine_.system().setUrlOpener(nullptr);
+  engine_.share().setClipboard(nullptr);
+  input_.reset();
+  audio_.reset();
+  ui_.reset();
+  scene_.reset();
+  textures_.reset();
+}
+
+bool WindowBackend::valid() const { return scene_->valid() && ui_->valid(); }
+
+const GlRenderer::Stats& WindowBackend::renderStats() const { return scene_->stats(); }
+
+std::string WindowBackend::rendererName() const { return window_.rendererName(); }
+
+void WindowBackend::syncScreenSize() {
+  const glm::ivec2 d = window_.drawableSize();
+  if (engine_.ui().screenSize() != d) engine_.ui().setScreenSize(d.x, d.y);
+}
+
+bool WindowBackend::pumpEvents() {
+  bool open = true;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) open = false;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncScreenSize();
+    if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F12 && !event.key.repeat)
+      screenshotRequested_ = true;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.handle(), &w, &h);
+    input_->handle(event, {w, h}, window_.drawableSize());
+  }
+  input_->update();
+  return open;
+}
+
+void WindowBackend::draw(Engine& engine) {
+  syncScreenSize();
+  const glm::ivec2 d = window_.drawableSize();
+  scene_->render(engine, d);
+  ui_->render(engine, d);
+  textures_->collect();
+}
+
+void WindowBackend::present(Engine& engine) {
+  draw(engine);
+  if (screenshotRequested_) {
+    screenshotRequested_ = false;
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    const auto file = screenshotName(++screenshotCount_);
+    if (window_.readPixels(rgba, w, h) && PngWriter::write(file, rgba, w, h, error))
+      std::cerr << "faremeter: screenshot written to " << file.string() << "\n";
+    else
+      engine.log().warning("WINDOW: screenshot failed: " + error);
+  }
+  window_.swap();
+  if (audio_) audio_->update(engine);
+}
+
+bool WindowBackend::capture(Engine& engine, std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  draw(engine);
+  return window_.readPixels(rgba, width, height);
+}
+
+bool WindowBackend::screenshot(Engine& engine, const std::filesystem::path& file, std::string& error) {
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!capture(engine, rgba, w, h)) {
+    error = "cannot read the window's pixels";
+    return false;
+  }
+  return PngWriter::write(file, rgba, w, h, error);
+}
+
+}  // namespace fm

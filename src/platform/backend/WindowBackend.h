@@ -1,0 +1,72 @@
+// The window backend: draws the engine's scene and UI into an SDL window, plays its audio model
+// through OpenAL and feeds SDL's input to the UI and the vehicle kit's controls. It hooks the
+// engine's system services to the desktop: the screen resolution sizes the window, links open in
+// the browser, shared text goes to the clipboard.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend/GlRenderer.h"
+#include "platform/core/Backend.h"
+
+namespace fm {
+
+class Engine;
+class GlTextureCache;
+class OpenAlAudio;
+class SdlInput;
+class SdlWindow;
+class UiRenderer;
+
+class WindowBackend : public Backend {
+ public:
+  struct Options {
+    GlRenderer::Options renderer;
+    // Tests of the picture run without a sound device.
+    bool audio = true;
+  };
+
+  // `window` must outlive the backend; its OpenGL context must be current.
+  WindowBackend(Engine& engine, SdlWindow& window, Options options);
+  ~WindowBackend() override;
+
+  // False when the renderer could not start (the reason is in the log).
+  bool valid() const;
+
+  // Handles pending window and input events; false once the window has been closed.
+  bool pumpEvents();
+  // Frame step 8: draws, shows the picture and brings the audio output up to date.
+  void present(Engine& engine) override;
+  // Draws the current state into the back buffer without showing it.
+  void draw(Engine& engine);
+  // Draws the current state and reads it back, RGBA rows top first.
+  bool capture(Engine& engine, std::vector<std::uint8_t>& rgba, int& width, int& height);
+  // Draws the current state and writes it as a PNG.
+  bool screenshot(Engine& engine, const std::filesystem::path& file, std::string& error);
+  // A screenshot asked for by F12, written at the next present.
+  bool screenshotRequested() const { return screenshotRequested_; }
+
+  SdlInput& input() { return *input_; }
+  OpenAlAudio* audio() { return audio_.get(); }
+  const GlRenderer::Stats& renderStats() const;
+  std::string rendererName() const;
+
+ private:
+  void syncScreenSize();
+
+  Engine& engine_;
+  SdlWindow& window_;
+  std::unique_ptr<GlTextureCache> textures_;
+  std::unique_ptr<GlRenderer> scene_;
+  std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<OpenAlAudio> audio_;
+  std::unique_ptr<SdlInput> input_;
+  bool screenshotRequested_ = false;
+  int screenshotCount_ = 0;
+};
+
+}  // namespace fm

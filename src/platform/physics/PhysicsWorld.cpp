@@ -1,0 +1,1078 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/NarrowPhaseCollision/btMinkowskiPenetrationDepthSolver.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "platform/core/MathUtil.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSlots.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/services/Log.h"
+
+namespace fm {
+
+// Ray casts of one vehicle's wheels. It skips the chassis and every object without contact response
+// (trigger volumes), and remembers, wheel by wheel, which object each ray hit: Bullet's vehicle only
+// keeps "something was hit".
+class WheelRaycaster : public btVehicleRaycaster {
+ public:
+  struct Hit {
+    const btCollisionObject* object = nullptr;
+    int child = -1;
+  };
+  WheelRaycaster(btDynamicsWorld& world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
+  // Bullet casts the wheels in order, once each per vehicle update.
+  void begin() { cursor_ = 0; }
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+  Hit hit(int wheel) const { return wheel >= 0 && wheel < static_cast<int>(hits_.size()) ? hits_[wheel] : Hit{}; }
+
+ private:
+  btDynamicsWorld& world_;
+  const btCollisionObject* chassis_;
+  std::vector<Hit> hits_;
+  std::size_t cursor_ = 0;
+};
+
+// Bullet's raycast vehicle, with our raycaster reset before each update and a rays-only update for a
+// kinematic chassis (Bullet's own update divides by the chassis mass).
+class KitRaycastVehicle : public btRaycastVehicle {
+ public:
+  KitRaycastVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, WheelRaycaster* raycaster)
+      : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(raycaster) {}
+  void updateVehicle(btScalar step) override {
+    raycaster_->begin();
+    btRaycastVehicle::updateVehicle(step);
+  }
+  void castWheelsOnly() {
+    raycaster_->begin();
+    for (int i = 0; i < getNumWheels(); ++i) {
+      updateWheelTransform(i, false);
+      rayCast(m_wheelInfo[i]);
+      m_wheelInfo[i].m_deltaRotation = 0;
+      m_wheelInfo[i].m_skidInfo = 1;
+    }
+  }
+
+ private:
+  WheelRaycaster* raycaster_;
+};
+
+namespace {
+
+// Collision groups. Bullet pairs two objects when each one's group is in the other's mask.
+// Without a body two colliders never meet (scenery against scenery, a walker against a wall), as a
+// kinematic body meets no scenery; triggers meet anything that moves.
+enum : int { kDynamic = 1, kStatic = 2, kKinematic = 4, kFreeTrigger = 8, kBodyTrigger = 16, kAllGroups = 31 };
+
+int maskFor(int group) {
+  switch (group) {
+    case kDynamic:
+      return kAllGroups;
+    case kStatic:
+      return kDynamic | kBodyTrigger;
+    case kKinematic:
+      return kDynamic | kFreeTrigger | kBodyTrigger;
+    case kFreeTrigger:
+      return kDynamic | kKinematic | kBodyTrigger;
+    default:
+      return kAllGroups;
+  }
+}
+
+// A trigger pair overlaps when its deepest point has a distance below this (m).
+constexpr btScalar kTriggerDepth = 0;
+// Solid colliders count as touching from this distance (m): Bullet reports contacts a little before
+// the surfaces meet, and a resting contact hovers around zero.
+constexpr btScalar kTouchDistance = 0.01f;
+
+btTransform makeTransform(const glm::vec3& p, const glm::quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+glm::vec3 absScale(const Transform& t) {
+  const glm::vec3 s = glm::abs(t.lossyScale());
+  return glm::max(s, glm::vec3(1e-4f));
+}
+
+bool sameTransform(const btTransform& a, const btTransform& b) {
+  constexpr btScalar eps = 1e-6f;
+  return (a.getOrigin() - b.getOrigin()).length2() < eps * eps &&
+         std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1) < eps;
+}
+
+// The newest change stamp from `t` up to, not including, `stop`; `reached` tells whether `stop` is
+// among its parents at all.
+std::uint64_t chainStamp(const Transform& t, const Transform* stop, bool& reached) {
+  std::uint64_t newest = 0;
+  reached = false;
+  for (const Transform* p = &t; p; p = p->parent()) {
+    if (p == stop) {
+      reached = true;
+      return newest;
+    }
+    newest = std::max(newest, p->changeStamp());
+  }
+  return newest;
+}
+
+// The nearest body in the world on this object or above; `skip` is being taken out.
+BodySlot* owningBody(const GameObject& object, const Rigidbody* skip = nullptr) {
+  for (const GameObject* o = &object; o; o = o->parent())
+    for (const auto& c : o->components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb != skip && rb->inWorld())
+        if (!rb->gameObject().destroyed()) return rb->slot();
+  return nullptr;
+}
+
+// Bullet asks this for every new contact with a triangle mesh: bend the normals of contacts on
+// inner edges to the face's normal (the mesh shape carries the edge information).
+bool adjustMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                       const btCollisionObjectWrapper* w1, int part1, int index1) {
+  if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+    btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
+  } else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+    // The utility expects the mesh second: look at the contact from the other side.
+    cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
+    std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
+    std::swap(cp.m_localPointA, cp.m_localPointB);
+    btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
+    cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
+    std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
+    std::swap(cp.m_localPointA, cp.m_localPointB);
+  }
+  return false;
+}
+
+template <class F>
+void guarded(Engine& engine, Component& c, const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    engine.log().error(std::string("PHYSICS: ") + c.typeName() + "." + what + " failed: " + e.what());
+  }
+}
+
+// The closest hit along a ray, optionally skipping objects without contact response, plus the
+// compound child it hit.
+struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
+  SolidRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* skipObject, bool triggers)
+      : ClosestRayResultCallback(from, to), skip(skipObject), hitTriggers(triggers) {
+    m_collisionFilterGroup = kAllGroups;
+    m_collisionFilterMask = triggers ? kAllGroups : (kDynamic | kStatic | kKinematic);
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object == skip) return false;
+    if (!hitTriggers && !object->hasContactResponse()) return false;
+    return ClosestRayResultCallback::needsCollision(proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    // For a compound Bullet reports the child's index here.
+    child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
+  const btCollisionObject* skip;
+  bool hitTriggers;
+  int child = -1;
+};
+
+}  // namespace
+
+void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+  SolidRayCallback ray(from, to, chassis_, false);
+  world_.rayTest(from, to, ray);
+  if (cursor_ >= hits_.size()) hits_.resize(cursor_ + 1);
+  Hit& hit = hits_[cursor_++];
+  hit = {};
+  if (!ray.hasHit()) return nullptr;
+  hit.object = ray.m_collisionObject;
+  hit.child = ray.m_collisionObject->getUserIndex() == kBodyObject ? ray.child : -1;
+  result.m_hitPointInWorld = ray.m_hitPointWorld;
+  result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+  result.m_distFraction = ray.m_closestHitFraction;
+  return const_cast<btCollisionObject*>(ray.m_collisionObject);
+}
+
+// ------------------------------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl {
+  struct Pair {
+    std::uint64_t key;
+    ColliderSlot* a;  // the lower id
+    ColliderSlot* b;
+  };
+  struct Touch {
+    Pair pair;
+    glm::vec3 point{0};
+    glm::vec3 normalOnA{0};  // out of b toward a
+    float impulse = 0;
+  };
+  enum class EventKind { Enter, Stay, Leave, Collision };
+  struct Event {
+    EventKind kind;
+    Handle<Collider> a, b;
+    Touch touch;
+    glm::vec3 velocityA{0}, velocityB{0};
+  };
+
+  // Bullet's parts, in the order they must be built.
+  btDefaultCollisionConfiguration configuration;
+  btMinkowskiPenetrationDepthSolver depthSolver;
+  btConvexConvexAlgorithm::CreateFunc boxOnTriangles{&depthSolver};
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+  std::vector<std::unique_ptr<ColliderSlot>> colliders;  // registration order
+  std::vector<std::unique_ptr<BodySlot>> bodies;
+  std::vector<std::unique_ptr<WheelSlot>> wheels;
+  std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once Bullet let go of them
+  std::vector<Pair> triggerPairs;                                 // sorted by key
+  std::vector<Pair> contactPairs;
+  std::vector<Pair> newTriggers;
+  std::vector<Touch> newTouches;
+  std::vector<Event> events;
+  std::uint32_t nextId = 1;
+
+  static std::uint64_t keyOf(const ColliderSlot* a, const ColliderSlot* b) {
+    return (static_cast<std::uint64_t>(std::min(a->id, b->id)) << 32) | std::max(a->id, b->id);
+  }
+  static Pair makePair(ColliderSlot* a, ColliderSlot* b) {
+    if (b->id < a->id) std::swap(a, b);
+    return {keyOf(a, b), a, b};
+  }
+
+  void erasePairs(const ColliderSlot* s) {
+    auto involves = [s](const Pair& p) { return p.a == s || p.b == s; };
+    std::erase_if(triggerPairs, involves);
+    std::erase_if(contactPairs, involves);
+  }
+
+  ColliderSlot* slotOf(const btCollisionObject* object, int child) const {
+    if (!object) return nullptr;
+    if (object->getUserIndex() == kColliderObject) return static_cast<ColliderSlot*>(object->getUserPointer());
+    if (object->getUserIndex() == kBodyObject) {
+      auto* body = static_cast<BodySlot*>(object->getUserPointer());
+      if (body->solids.empty()) return nullptr;
+      if (child >= 0 && child < static_cast<int>(body->solids.size())) return body->solids[child];
+      return body->solids.front();
+    }
+    return nullptr;
+  }
+
+  // --- poses ---
+  static btTransform bodyFrame(const Rigidbody& rb) {
+    const Transform& t = rb.transform();
+    const glm::quat q = t.rotation();
+    return makeTransform(t.position() + q * rb.centerOfMass(), q);
+  }
+  static btTransform colliderPose(const ColliderSlot& s) {
+    const Transform& t = s.collider->transform();
+    const glm::quat q = t.rotation();
+    return makeTransform(t.position() + q * s.collider->shapeOrigin(s.scale), q);
+  }
+
+  bool buildShape(ColliderSlot& s) {
+    const glm::vec3 scale = absScale(s.collider->transform());
+    if (s.shape && scale == s.scale) return true;
+    if (s.shape) retiredShapes.push_back(std::move(s.shape));
+    s.scale = scale;
+    s.shape = s.collider->createShape(scale);
+    return s.shape != nullptr;
+  }
+
+  void applyMaterial(ColliderSlot& s, btCollisionObject& o) {
+    o.setFriction(s.collider->friction());
+    o.setRestitution(s.collider->restitution());
+  }
+
+  // --- colliders without a body ---
+  void addFree(ColliderSlot& s) {
+    s.body = nullptr;
+    s.child = -1;
+    if (!buildShape(s)) return;
+    s.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *s.object;
+    o.setCollisionShape(s.shape.get());
+    o.setUserPointer(&s);
+    o.setUserIndex(kColliderObject);
+    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                        (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0) |
+                        (s.shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE
+                             ? btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK
+                             : 0));
+    applyMaterial(s, o);
+    o.setWorldTransform(colliderPose(s));
+    s.stamp = s.collider->transform().hierarchyStamp();
+    const int group = s.trigger ? kFreeTrigger : kStatic;
+    world.addCollisionObject(&o, group, maskFor(group));
+    // Asleep, Bullet leaves its bounding box alone each step; moving it from code wakes it.
+    o.forceActivationState(ISLAND_SLEEPING);
+    s.awakeInBullet = false;
+  }
+
+  // --- colliders of a body ---
+  void addToBody(ColliderSlot& s, BodySlot& b) {
+    s.body = &b;
+    s.child = -1;
+    bool reached = false;
+    s.stamp = chainStamp(s.collider->transform(), &b.rigidbody->transform(), reached);
+    if (s.trigger) {
+      if (!buildShape(s)) return;
+      s.inBody = bodyFrame(*b.rigidbody).inverse() * colliderPose(s);
+      s.object = std::make_unique<btCollisionObject>();
+      btCollisionObject& o = *s.object;
+      o.setCollisionShape(s.shape.get());
+      o.setUserPointer(&s);
+      o.setUserIndex(kColliderObject);
+      o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      o.setWorldTransform(b.body->getWorldTransform() * s.inBody);
+      o.setIgnoreCollisionCheck(b.body.get(), true);
+      b.body->setIgnoreCollisionCheck(&o, true);
+      for (ColliderSlot* other : b.triggers) {
+        o.setIgnoreCollisionCheck(other->object.get(), true);
+        other->object->setIgnoreCollisionCheck(&o, true);
+      }
+      world.addCollisionObject(&o, kBodyTrigger, maskFor(kBodyTrigger));
+      o.forceActivationState(DISABLE_DEACTIVATION);
+      b.triggers.push_back(&s);
+      return;
+    }
+    if (s.collider->staticOnly()) {
+      s.collider->engine().log().warning("PHYSICS: " + s.collider->typeName() + " on '" +
+                                         s.collider->gameObject().name() +
+                                         "' is under a Rigidbody; triangle meshes and height fields can only be "
+                                         "scenery, so it is left out");
+      return;
+    }
+    b.solids.push_back(&s);
+    rebuildCompound(b);
+  }
+
+  // Takes the collider out of Bullet and out of its body, keeping its id and pairs.
+  void detach(ColliderSlot& s) {
+    if (BodySlot* b = s.body) {
+      if (s.object) {
+        for (ColliderSlot* other : b->triggers)
+          if (other != &s) other->object->setIgnoreCollisionCheck(s.object.get(), false);
+        b->body->setIgnoreCollisionCheck(s.object.get(), false);
+        world.removeCollisionObject(s.object.get());
+        s.object.reset();
+        std::erase(b->triggers, &s);
+      } else if (std::find(b->solids.begin(), b->solids.end(), &s) != b->solids.end()) {
+        std::erase(b->solids, &s);
+        rebuildCompound(*b);
+      }
+    } else if (s.object) {
+      world.removeCollisionObject(s.object.get());
+      s.object.reset();
+    }
+    s.body = nullptr;
+    s.child = -1;
+  }
+
+  void place(ColliderSlot& s, const Rigidbody* skip = nullptr) {
+    if (BodySlot* b = owningBody(s.collider->gameObject(), skip))
+      addToBody(s, *b);
+    else
+      addFree(s);
+  }
+
+  void rebuildCompound(BodySlot& b) {
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+    const btTransform frameInverse = bodyFrame(*b.rigidbody).inverse();
+    int index = 0;
+    std::vector<ColliderSlot*> kept;
+    for (ColliderSlot* s : b.solids) {
+      if (!buildShape(*s)) {
+        s->child = -1;
+        continue;
+      }
+      bool reached = false;
+      s->stamp = chainStamp(s->collider->transform(), &b.rigidbody->transform(), reached);
+      s->inBody = frameInverse * colliderPose(*s);
+      compound->addChildShape(s->inBody, s->shape.get());
+      s->child = index++;
+      kept.push_back(s);
+    }
+    // Colliders whose shape failed stay registered but out of the compound.
+    b.solids = std::move(kept);
+    btCollisionShape* shape = b.solids.empty() ? static_cast<btCollisionShape*>(b.empty.get()) : compound.get();
+    b.body->setCollisionShape(shape);
+    if (!b.solids.empty()) {
+      b.body->setFriction(b.solids.front()->collider->friction());
+      b.body->setRestitution(b.solids.front()->collider->restitution());
+    }
+    if (b.inWorld && b.body->getBroadphaseHandle()) {
+      // Bullet's contact algorithms point into the old compound: drop them before it goes.
+      broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), &dispatcher);
+      world.updateSingleAabb(b.body.get());
+    }
+    if (b.compound) retiredShapes.push_back(std::move(b.compound));
+    b.compound = std::move(compound);
+    updateMass(b);
+    retiredShapes.clear();
+  }
+
+  void updateMass(BodySlot& b) {
+    const Rigidbody& rb = *b.rigidbody;
+    btRigidBody& body = *b.body;
+    if (rb.isKinematic()) {
+      body.setMassProps(0, btVector3(0, 0, 0));
+      body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+      body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+      btVector3 inertia(0, 0, 0);
+      if (b.solids.empty())
+        inertia = btVector3(1, 1, 1) * (0.1f * rb.mass());
+      else
+        b.compound->calculateLocalInertia(rb.mass(), inertia);
+      body.setCollisionFlags(body.getCollisionFlags() &
+                             ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
+      body.setMassProps(rb.mass(), inertia);
+      body.updateInertiaTensor();
+      body.forceActivationState(b.wheels.empty() ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+      body.setDeactivationTime(0);
+    }
+    body.setDamping(rb.drag(), rb.angularDrag());
+    if (rb.useGravity()) {
+      body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(world.getGravity());
+    } else {
+      body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(btVector3(0, 0, 0));
+    }
+  }
+
+  void addBodyToWorld(BodySlot& b) {
+    const int group = b.rigidbody->isKinematic() ? kKinematic : kDynamic;
+    world.addRigidBody(b.body.get(), group, maskFor(group));
+    b.inWorld = true;
+    updateMass(b);  // addRigidBody resets gravity and activation
+    if (b.vehicle && !b.rigidbody->isKinematic()) {
+      world.addAction(b.vehicle.get());
+      b.vehicleInWorld = true;
+    }
+  }
+
+  void removeBodyFromWorld(BodySlot& b) {
+    if (b.vehicleInWorld) world.removeAction(b.vehicle.get());
+    b.vehicleInWorld = false;
+    if (b.inWorld) world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+  }
+
+  // --- wheels ---
+  void rebuildVehicle(BodySlot& b) {
+    if (b.vehicleInWorld) world.removeAction(b.vehicle.get());
+    b.vehicleInWorld = false;
+    b.vehicle.reset();
+    b.raycaster.reset();
+    if (b.wheels.empty()) return;
+    b.raycaster = std::make_unique<WheelRaycaster>(world, b.body.get());
+    btRaycastVehicle::btVehicleTuning tuning;
+    b.vehicle = std::make_unique<KitRaycastVehicle>(tuning, b.body.get(), b.raycaster.get());
+    b.vehicle->setCoordinateSystem(0, 1, 2);
+    const Rigidbody& rb = *b.rigidbody;
+    const glm::quat bodyRotation = rb.transform().rotation();
+    for (std::size_t i = 0; i < b.wheels.size(); ++i) {
+      WheelSlot& w = *b.wheels[i];
+      const WheelCollider& wc = *w.wheel;
+      // Mount point in the chassis frame (centre of mass at the origin), metres.
+      const glm::vec3 centre =
+          glm::inverse(bodyRotation) * (wc.transform().position() - rb.transform().position()) - rb.centerOfMass();
+      const glm::vec3 mount = centre + glm::vec3(0, wc.suspensionDistance(), 0);
+      // The axle points left so that Bullet's forward (up x axle) is our +z.
+      b.vehicle->addWheel(toBt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0), wc.suspensionDistance(),
+                          wc.radius(), tuning, false);
+      w.index = static_cast<int>(i);
+      btWheelInfo& info = b.vehicle->getWheelInfo(w.index);
+      info.m_maxSuspensionTravelCm = wc.suspensionDistance() * 100;
+    }
+    b.body->forceActivationState(DISABLE_DEACTIVATION);
+    if (b.inWorld && !rb.isKinematic()) {
+      world.addAction(b.vehicle.get());
+      b.vehicleInWorld = true;
+    }
+  }
+
+  void attachWheel(WheelSlot& w, BodySlot* b) {
+    w.body = b;
+    w.index = -1;
+    w.posed = false;
+    w.grounded = false;
+    if (!b) return;
+    b->wheels.push_back(&w);
+    std::sort(b->wheels.begin(), b->wheels.end(), [](const WheelSlot* x, const WheelSlot* y) { return x->id < y->id; });
+    b->body->forceActivationState(DISABLE_DEACTIVATION);
+    rebuildVehicle(*b);
+  }
+
+  void detachWheel(WheelSlot& w) {
+    if (BodySlot* b = w.body) {
+      std::erase(b->wheels, &w);
+      rebuildVehicle(*b);
+    }
+    w.body = nullptr;
+    w.index = -1;
+    w.grounded = false;
+  }
+};
+
+// ------------------------------------------------------------------------------------------------
+
+PhysicsWorld& PhysicsWorld::of(Engine& engine) {
+  if (PhysicsWorld* w = engine.service<PhysicsWorld>()) return *w;
+  PhysicsWorld& w = engine.addService(std::make_unique<PhysicsWorld>(engine));
+  engine.setPhysics(&w);
+  return w;
+}
+
+PhysicsWorld* PhysicsWorld::find(const Engine& engine) { return engine.service<PhysicsWorld>(); }
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
+  // A box landing flat on a triangle (a mesh or height field) gets one contact point per step by
+  // default and spins on it; a few perturbed queries give it all its corners at once. Other convex
+  // pairs keep Bullet's defaults: perturbing a sphere or an upright capsule makes it drift.
+  impl_->boxOnTriangles.m_numPerturbationIterations = 3;
+  impl_->boxOnTriangles.m_minimumPointsPerturbationThreshold = 3;
+  impl_->dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, &impl_->boxOnTriangles);
+  impl_->dispatcher.registerCollisionCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &impl_->boxOnTriangles);
+  gContactAddedCallback = adjustMeshContact;
+  impl_->world.setGravity(toBt(gravity_));
+  // Scenery never moves by itself: do not recompute its bounding boxes every step.
+  impl_->world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  Impl& m = *impl_;
+  if (engine_.physics() == this) engine_.setPhysics(nullptr);
+  for (auto& b : m.bodies) {
+    m.removeBodyFromWorld(*b);
+    if (Rigidbody* rb = b->handle.get()) rb->slot_ = nullptr;
+  }
+  for (auto& s : m.colliders) {
+    if (s->object) m.world.removeCollisionObject(s->object.get());
+    if (Collider* c = s->handle.get()) c->slot_ = nullptr;
+  }
+  for (auto& w : m.wheels)
+    if (w->wheel) w->wheel->slot_ = nullptr;
+}
+
+void PhysicsWorld::setGravity(const glm::vec3& gravity) {
+  gravity_ = gravity;
+  impl_->world.setGravity(toBt(gravity));
+  for (auto& b : impl_->bodies)
+    if (b->inWorld) impl_->updateMass(*b);
+}
+
+std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+
+// --------------------------------------------------------------------------- registration
+
+void PhysicsWorld::addCollider(Collider& collider) {
+  if (collider.slot_) return;
+  Impl& m = *impl_;
+  auto slot = std::make_unique<ColliderSlot>();
+  slot->collider = &collider;
+  slot->handle = &collider;
+  slot->id = m.nextId++;
+  slot->trigger = collider.isTrigger();
+  ColliderSlot& s = *slot;
+  m.colliders.push_back(std::move(slot));
+  collider.slot_ = &s;
+  m.place(s);
+}
+
+void PhysicsWorld::removeCollider(Collider& collider) {
+  ColliderSlot* s = collider.slot_;
+  if (!s) return;
+  Impl& m = *impl_;
+  m.detach(*s);
+  m.erasePairs(s);
+  collider.slot_ = nullptr;
+  std::erase_if(m.colliders, [s](const auto& p) { return p.get() == s; });
+}
+
+void PhysicsWorld::rebuildCollider(Collider& collider) {
+  ColliderSlot* s = collider.slot_;
+  if (!s) return;
+  Impl& m = *impl_;
+  m.detach(*s);
+  if (s->trigger != collider.isTrigger()) {
+    // A different kind of contact: what held before does not carry over.
+    m.erasePairs(s);
+    s->trigger = collider.isTrigger();
+  }
+  if (s->shape) m.retiredShapes.push_back(std::move(s->shape));
+  m.place(*s);
+  m.retiredShapes.clear();
+}
+
+void PhysicsWorld::colliderMaterialChanged(Collider& collider) {
+  ColliderSlot* s = collider.slot_;
+  if (!s) return;
+  if (s->object)
+    impl_->applyMaterial(*s, *s->object);
+  else if (s->body && !s->body->solids.empty() && s->body->solids.front() == s)
+    impl_->applyMaterial(*s, *s->body->body);
+}
+
+void PhysicsWorld::addBody(Rigidbody& rb) {
+  if (rb.slot_) return;
+  Impl& m = *impl_;
+  auto slot = std::make_unique<BodySlot>();
+  BodySlot& b = *slot;
+  b.rigidbody = &rb;
+  b.handle = &rb;
+  b.id = m.nextId++;
+  b.empty = std::make_unique<btEmptyShape>();
+  btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, b.empty.get(), btVector3(1, 1, 1));
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserPointer(&b);
+  b.body->setUserIndex(kBodyObject);
+  b.body->setWorldTransform(Impl::bodyFrame(rb));
+  b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+  b.stamp = rb.transform().hierarchyStamp();
+  m.bodies.push_back(std::move(slot));
+  rb.slot_ = &b;
+  m.updateMass(b);
+  m.addBodyToWorld(b);
+
+  // Colliders and wheels below that now belong to this body move into it.
+  for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>(true))
+    if (ColliderSlot* s = c->slot_; s && s->body != &b && owningBody(c->gameObject()) == &b) {
+      m.detach(*s);
+      m.addToBody(*s, b);
+    }
+  for (WheelCollider* w : rb.gameObject().getComponentsInChildren<WheelCollider>(true))
+    if (WheelSlot* ws = w->slot_; ws && ws->body != &b && owningBody(w->gameObject()) == &b) {
+      m.detachWheel(*ws);
+      m.attachWheel(*ws, &b);
+    }
+  if (!rb.isKinematic()) {
+    b.body->setLinearVelocity(toBt(rb.pendingVelocity_));
+    b.body->setAngularVelocity(toBt(rb.pendingAngular_));
+  }
+}
+
+void PhysicsWorld::removeBody(Rigidbody& rb) {
+  BodySlot* b = rb.slot_;
+  if (!b) return;
+  Impl& m = *impl_;
+  rb.pendingVelocity_ = rb.velocity();
+  rb.pendingAngular_ = rb.angularVelocity();
+  m.removeBodyFromWorld(*b);
+  rb.slot_ = nullptr;
+  // Its colliders go back to their transforms (or to a body further up).
+  std::vector<ColliderSlot*> members = b->solids;
+  members.insert(members.end(), b->triggers.begin(), b->triggers.end());
+  for (auto& s : m.colliders)
+    if (s->body == b && std::find(members.begin(), members.end(), s.get()) == members.end()) members.push_back(s.get());
+  for (ColliderSlot* s : members) {
+    if (s->object) {
+      if (s->trigger) {
+        for (ColliderSlot* other : b->triggers)
+          if (other != s && other->object) other->object->setIgnoreCollisionCheck(s->object.get(), false);
+      }
+      m.world.removeCollisionObject(s->object.get());
+      s->object.reset();
+    }
+    s->body = nullptr;
+    s->child = -1;
+  }
+  b->solids.clear();
+  b->triggers.clear();
+  std::vector<WheelSlot*> wheels = b->wheels;
+  b->wheels.clear();
+  b->vehicle.reset();
+  b->raycaster.reset();
+  for (ColliderSlot* s : members) m.place(*s, &rb);
+  for (WheelSlot* w : wheels) m.attachWheel(*w, owningBody(w->wheel->gameObject(), &rb));
+  std::erase_if(m.bodies, [b](const auto& p) { return p.get() == b; });
+}
+
+void PhysicsWorld::bodyPropertiesChanged(Rigidbody& rb, bool kinematicChanged) {
+  BodySlot* b = rb.slot_;
+  if (!b) return;
+  Impl& m = *impl_;
+  if (kinematicChanged) {
+    // The collision group changes with the kind of body: take it out and put it back.
+    m.removeBodyFromWorld(*b);
+    b->body->setLinearVelocity(btVector3(0, 0, 0));
+    b->body->setAngularVelocity(btVector3(0, 0, 0));
+    b->body->setWorldTransform(Impl::bodyFrame(rb));
+    b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
+    b->body->clearForces();
+    m.addBodyToWorld(*b);
+    if (b->vehicle) b->vehicle->resetSuspension();
+    return;
+  }
+  // The centre of mass moves every part and wheel relative to the body's origin.
+  b->body->setWorldTransform(Impl::bodyFrame(rb));
+  m.rebuildCompound(*b);
+  for (ColliderSlot* t : b->triggers) t->inBody = Impl::bodyFrame(rb).inverse() * Impl::colliderPose(*t);
+  if (!b->wheels.empty()) m.rebuildVehicle(*b);
+}
+
+void PhysicsWorld::addWheel(WheelCollider& wheel) {
+  if (wheel.slot_) return;
+  Impl& m = *impl_;
+  auto slot = std::make_unique<WheelSlot>();
+  WheelSlot& w = *slot;
+  w.wheel = &wheel;
+  w.id = m.nextId++;
+  m.wheels.push_back(std::move(slot));
+  wheel.slot_ = &w;
+  m.attachWheel(w, owningBody(wheel.gameObject()));
+}
+
+void PhysicsWorld::removeWheel(WheelCollider& wheel) {
+  WheelSlot* w = wheel.slot_;
+  if (!w) return;
+  Impl& m = *impl_;
+  m.detachWheel(*w);
+  wheel.slot_ = nullptr;
+  std::erase_if(m.wheels, [w](const auto& p) { return p.get() == w; });
+}
+
+void PhysicsWorld::wheelChanged(WheelCollider& wheel) {
+  if (WheelSlot* w = wheel.slot_; w && w->body) impl_->rebuildVehicle(*w->body);
+}
+
+// --------------------------------------------------------------------------- the step
+
+void PhysicsWorld::step(float dt) {
+  ++steps_;
+  Impl& m = *impl_;
+
+  // 1. Scene -> Bullet.
+  for (std::size_t i = 0; i < m.colliders.size(); ++i) {
+    ColliderSlot& s = *m.colliders[i];
+    if (s.body) continue;
+    const Transform& t = s.collider->transform();
+    const std::uint64_t stamp = t.hierarchyStamp();
+    if (stamp == s.stamp) {
+      if (s.awakeInBullet && s.object) {
+        s.object->forceActivationState(ISLAND_SLEEPING);
+        s.awakeInBullet = false;
+      }
+      continue;
+    }
+    s.stamp = stamp;
+    if (owningBody(s.collider->gameObject())) {  // now under a body
+      m.detach(s);
+      m.place(s);
+      continue;
+    }
+    if (absScale(t) != s.scale || !s.object) {
+      m.detach(s);
+      m.place(s);
+      if (s.object) s.object->forceActivationState(ACTIVE_TAG);
+      s.awakeInBullet = s.object != nullptr;
+      continue;
+    }
+    const btTransform pose = Impl::colliderPose(s);
+    if (sameTransform(pose, s.object->getWorldTransform())) continue;
+    s.object->setWorldTransform(pose);
+    s.object->forceActivationState(ACTIVE_TAG);
+    s.awakeInBullet = true;
+  }
+  for (std::size_t i = 0; i < m.bodies.size(); ++i) {
+    BodySlot& b = *m.bodies[i];
+    if (!b.inWorld) continue;
+    Rigidbody& rb = *b.rigidbody;
+    const Transform& t = rb.transform();
+    if (const std::uint64_t stamp = t.hierarchyStamp(); stamp != b.stamp) {
+      b.stamp = stamp;
+      const btTransform pose = Impl::bodyFrame(rb);
+      if (!sameTransform(pose, b.body->getWorldTransform())) {
+        b.body->setWorldTransform(pose);
+        // A kinematic body keeps its previous pose there, from which Bullet works out its velocity.
+        if (!rb.isKinematic()) b.body->setInterpolationWorldTransform(pose);
+        b.body->activate(true);
+      }
+    }
+    // Parts moved or re-parented within the body.
+    bool compoundDirty = false;
+    std::vector<ColliderSlot*> leaving;
+    for (ColliderSlot* s : b.solids) {
+      bool reached = false;
+      const std::uint64_t stamp = chainStamp(s->collider->transform(), &t, reached);
+      if (!reached) {
+        leaving.push_back(s);
+        continue;
+      }
+      if (stamp == s->stamp) continue;
+      s->stamp = stamp;
+      if (absScale(s->collider->transform()) != s->scale ||
+          !sameTransform(s->inBody, Impl::bodyFrame(rb).inverse() * Impl::colliderPose(*s)))
+        compoundDirty = true;
+    }
+    for (ColliderSlot* s : b.triggers) {
+      bool reached = false;
+      const std::uint64_t stamp = chainStamp(s->collider->transform(), &t, reached);
+      if (!reached) {
+        leaving.push_back(s);
+        continue;
+      }
+      if (stamp != s->stamp) {
+        s->stamp = stamp;
+        if (absScale(s->collider->transform()) != s->scale) {
+          leaving.push_back(s);  // rebuilt below with the new size
+          continue;
+        }
+        s->inBody = Impl::bodyFrame(rb).inverse() * Impl::colliderPose(*s);
+      }
+      s->object->setWorldTransform(b.body->getWorldTransform() * s->inBody);
+    }
+    if (compoundDirty) m.rebuildCompound(b);
+    for (ColliderSlot* s : leaving) {
+      m.detach(*s);
+      m.place(*s);
+    }
+  }
+
+  // Wheel inputs. Bullet's suspension constants are per kilogram of chassis.
+  for (auto& bp : m.bodies) {
+    BodySlot& b = *bp;
+    if (!b.vehicle) continue;
+    const float mass = b.rigidbody->mass();
+    for (WheelSlot* w : b.wheels) {
+      const WheelCollider& wc = *w->wheel;
+      btWheelInfo& info = b.vehicle->getWheelInfo(w->index);
+      info.m_suspensionStiffness = wc.suspensionSpring() / mass;
+      info.m_wheelsDampingCompression = wc.suspensionDamper() / mass;
+      info.m_wheelsDampingRelaxation = wc.suspensionDamper() / mass;
+      info.m_frictionSlip = wc.grip();
+      info.m_rollInfluence = wc.rollInfluence();
+      info.m_maxSuspensionForce = mass * 100;
+      b.vehicle->setSteeringValue(glm::radians(wc.steerAngle), w->index);
+      b.vehicle->applyEngineForce(wc.motorTorque / wc.radius(), w->index);
+      b.vehicle->setBrake(std::max(0.0f, wc.brakeTorque) / wc.radius() * dt, w->index);
+    }
+  }
+  for (auto& b : m.bodies) b->preStepVelocity = b->inWorld ? toGlm(b->body->getLinearVelocity()) : glm::vec3(0);
+
+  // 2. Exactly one step of dt.
+  m.world.stepSimulation(dt, 0, dt);
+
+  // 3. Bullet -> scene.
+  for (auto& bp : m.bodies) {
+    BodySlot& b = *bp;
+    if (!b.inWorld) continue;
+    Rigidbody& rb = *b.rigidbody;
+    if (rb.isKinematic()) {
+      if (b.vehicle) b.vehicle->castWheelsOnly();
+    } else if (b.body->isActive()) {
+      const btTransform& pose = b.body->getWorldTransform();
+      const glm::quat q = glm::normalize(toGlm(pose.getRotation()));
+      rb.transform().setPositionAndRotation(toGlm(pose.getOrigin()) - q * rb.centerOfMass(), q);
+      b.stamp = rb.transform().hierarchyStamp();
+      for (ColliderSlot* s : b.solids) {
+        bool reached = false;
+        s->stamp = chainStamp(s->collider->transform(), &rb.transform(), reached);
+      }
+    }
+    if (!b.vehicle) continue;
+    const glm::quat chassis = glm::normalize(toGlm(b.body->getWorldTransform().getRotation()));
+    for (WheelSlot* w : b.wheels) {
+      const btWheelInfo& info = b.vehicle->getWheelInfo(w->index);
+      const WheelCollider& wc = *w->wheel;
+      w->grounded = info.m_raycastInfo.m_isInContact;
+      const WheelRaycaster::Hit hit = b.raycaster->hit(w->index);
+      w->ground = w->grounded ? Handle<Collider>(m.slotOf(hit.object, hit.child) ? m.slotOf(hit.object, hit.child)->collider
+                                                                                  : nullptr)
+                              : Handle<Collider>();
+      w->point = toGlm(info.m_raycastInfo.m_contactPointWS);
+      w->normal = toGlm(info.m_raycastInfo.m_contactNormalWS);
+      w->force = w->grounded ? info.m_wheelsSuspensionForce : 0;
+      w->skid = w->grounded ? std::clamp(1.0f - info.m_skidInfo, 0.0f, 1.0f) : 0;
+      w->rpm = info.m_deltaRotation / dt * 60.0f / (2.0f * glm::pi<float>());
+      const float travel = std::max(wc.suspensionDistance(), 1e-4f);
+      w->compression =
+          w->grounded ? std::clamp((info.getSuspensionRestLength() - info.m_raycastInfo.m_suspensionLength) / travel, 0.0f, 1.0f)
+                      : 0;
+      w->position = toGlm(info.m_worldTransform.getOrigin());
+      w->rotation = glm::normalize(chassis * glm::angleAxis(info.m_steering, kUp) * glm::angleAxis(info.m_rotation, kRight));
+      w->posed = true;
+    }
+  }
+
+  // 4. Events: collect from the manifolds, then deliver with Bullet at rest.
+  m.newTriggers.clear();
+  m.newTouches.clear();
+  const int manifolds = m.dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* manifold = m.dispatcher.getManifoldByIndexInternal(i);
+    const int points = manifold->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* o0 = manifold->getBody0();
+    const btCollisionObject* o1 = manifold->getBody1();
+    const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+    int deepest = 0;
+    float impulse = 0;
+    for (int p = 0; p < points; ++p) {
+      const btManifoldPoint& pt = manifold->getContactPoint(p);
+      impulse += pt.getAppliedImpulse();
+      if (pt.getDistance() < manifold->getContactPoint(deepest).getDistance()) deepest = p;
+    }
+    const btManifoldPoint& pt = manifold->getContactPoint(deepest);
+    if (trigger ? pt.getDistance() >= kTriggerDepth : pt.getDistance() > kTouchDistance) continue;
+    ColliderSlot* a = m.slotOf(o0, pt.m_index0);
+    ColliderSlot* b = m.slotOf(o1, pt.m_index1);
+    if (!a || !b || a == b || (a->body && a->body == b->body)) continue;
+    if (a->collider->gameObject().destroyed() || b->collider->gameObject().destroyed()) continue;
+    if (trigger) {
+      m.newTriggers.push_back(Impl::makePair(a, b));
+      continue;
+    }
+    Impl::Touch touch;
+    touch.pair = Impl::makePair(a, b);
+    touch.point = toGlm(pt.getPositionWorldOnB());
+    // Bullet's normal points from body 1 to body 0.
+    const glm::vec3 normalOn0 = toGlm(pt.m_normalWorldOnB);
+    touch.normalOnA = touch.pair.a == a ? normalOn0 : -normalOn0;
+    touch.impulse = impulse;
+    m.newTouches.push_back(touch);
+  }
+  auto byKey = [](const Impl::Pair& x, const Impl::Pair& y) { return x.key < y.key; };
+  std::sort(m.newTriggers.begin(), m.newTriggers.end(), byKey);
+  m.newTriggers.erase(std::unique(m.newTriggers.begin(), m.newTriggers.end(),
+                                  [](const Impl::Pair& x, const Impl::Pair& y) { return x.key == y.key; }),
+                      m.newTriggers.end());
+  std::sort(m.newTouches.begin(), m.newTouches.end(),
+            [](const Impl::Touch& x, const Impl::Touch& y) { return x.pair.key < y.pair.key; });
+
+  m.events.clear();
+  auto velocityOf = [&](const ColliderSlot* s) {
+    return s->body && !s->body->rigidbody->isKinematic() ? s->body->preStepVelocity : glm::vec3(0);
+  };
+  auto push = [&](Impl::EventKind kind, const Impl::Pair& p) {
+    Impl::Event e{kind, p.a->collider, p.b->collider, {}, velocityOf(p.a), velocityOf(p.b)};
+    m.events.push_back(e);
+    return &m.events.back();
+  };
+  {
+    // Leaves, then enters, then a stay for every pair overlapping now.
+    std::size_t i = 0, j = 0;
+    while (i < m.triggerPairs.size() || j < m.newTriggers.size()) {
+      if (j == m.newTriggers.size() || (i < m.triggerPairs.size() && m.triggerPairs[i].key < m.newTriggers[j].key)) {
+        push(Impl::EventKind::Leave, m.triggerPairs[i++]);
+      } else if (i == m.triggerPairs.size() || m.newTriggers[j].key < m.triggerPairs[i].key) {
+        push(Impl::EventKind::Enter, m.newTriggers[j++]);
+      } else {
+        ++i;
+        ++j;
+      }
+    }
+    for (const Impl::Pair& p : m.newTriggers) push(Impl::EventKind::Stay, p);
+    m.triggerPairs.assign(m.newTriggers.begin(), m.newTriggers.end());
+  }
+  {
+    std::vector<Impl::Pair> touching;
+    touching.reserve(m.newTouches.size());
+    std::size_t i = 0;
+    for (std::size_t j = 0; j < m.newTouches.size(); ++j) {
+      const Impl::Touch& t = m.newTouches[j];
+      if (!touching.empty() && touching.back().key == t.pair.key) continue;  // one pair, several manifolds
+      touching.push_back(t.pair);
+      while (i < m.contactPairs.size() && m.contactPairs[i].key < t.pair.key) ++i;
+      if (i < m.contactPairs.size() && m.contactPairs[i].key == t.pair.key) continue;
+      push(Impl::EventKind::Collision, t.pair)->touch = t;
+    }
+    m.contactPairs = std::move(touching);
+  }
+  if (m.events.empty()) return;
+
+  // Handlers may add, remove and change colliders and bodies: work on a copy, and skip events
+  // whose colliders have left the world in the meantime.
+  std::vector<Impl::Event> events = std::move(m.events);
+  m.events.clear();
+  auto live = [](const Handle<Collider>& h) {
+    Collider* c = h.get();
+    return c && c->inWorld() && !c->gameObject().destroyed() ? c : nullptr;
+  };
+  auto sendTo = [&](Collider& self, const char* what, const std::function<void(Component&)>& call) {
+    GameObject* objects[2] = {&self.gameObject(), nullptr};
+    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
+    for (GameObject* o : objects) {
+      if (!o) continue;
+      const std::size_t count = o->components().size();
+      for (std::size_t k = 0; k < count && k < o->components().size(); ++k) {
+        Component& c = *o->components()[k];
+        guarded(engine_, c, what, [&] { call(c); });
+      }
+    }
+  };
+  for (const Impl::Event& e : events) {
+    Collider* a = live(e.a);
+    Collider* b = live(e.b);
+    if (!a || !b) continue;
+    switch (e.kind) {
+      case Impl::EventKind::Enter:
+        sendTo(*a, "onTriggerEnter", [b](Component& c) { c.onTriggerEnter(*b); });
+        if ((a = live(e.a)) && (b = live(e.b))) sendTo(*b, "onTriggerEnter", [a](Component& c) { c.onTriggerEnter(*a); });
+        break;
+      case Impl::EventKind::Stay:
+        sendTo(*a, "onTriggerStay", [b](Component& c) { c.onTriggerStay(*b); });
+        if ((a = live(e.a)) && (b = live(e.b))) sendTo(*b, "onTriggerStay", [a](Component& c) { c.onTriggerStay(*a); });
+        break;
+      case Impl::EventKind::Leave:
+        sendTo(*a, "onTriggerExit", [b](Component& c) { c.onTriggerExit(*b); });
+        if ((a = live(e.a)) && (b = live(e.b))) sendTo(*b, "onTriggerExit", [a](Component& c) { c.onTriggerExit(*a); });
+        break;
+      case Impl::EventKind::Collision: {
+        Collision onA;
+        onA.collider = b;
+        onA.gameObject = &b->gameObject();
+        onA.relativeVelocity = e.velocityA - e.velocityB;
+        onA.point = e.touch.point;
+        onA.normal = e.touch.normalOnA;
+        onA.impulse = e.touch.impulse;
+        sendTo(*a, "onCollisionEnter", [&onA](Component& c) { c.onCollisionEnter(onA); });
+        if ((a = live(e.a)) && (b = live(e.b))) {
+          Collision onB = onA;
+          onB.collider = a;
+          onB.gameObject = &a->gameObject();
+          onB.relativeVelocity = -onA.relativeVelocity;
+          onB.normal = -onA.normal;
+          sendTo(*b, "onCollisionEnter", [&onB](Component& c) { c.onCollisionEnter(onB); });
+        }
+        break;
+      }
+    }
+  }
+}
+
+bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                           bool hitTriggers) const {
+  const float length = glm::length(direction);
+  if (length < 1e-6f || !(maxDistance > 0)) return false;
+  const btVector3 from = toBt(origin);
+  const btVector3 to = toBt(origin + direction / length * maxDistance);
+  SolidRayCallback ray(from, to, nullptr, hitTriggers);
+  impl_->world.rayTest(from, to, ray);
+  if (!ray.hasHit()) return false;
+  ColliderSlot* s =
+      impl_->slotOf(ray.m_collisionObject, ray.m_collisionObject->getUserIndex() == kBodyObject ? ray.child : -1);
+  if (!s) return false;
+  hit.collider = s->collider;
+  hit.point = toGlm(ray.m_hitPointWorld);
+  hit.normal = toGlm(ray.m_hitNormalWorld.normalized());
+  hit.distance = ray.m_closestHitFraction * maxDistance;
+  return true;
+}
+
+}  // namespace fm

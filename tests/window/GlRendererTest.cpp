@@ -1,0 +1,171 @@
+// The 3D picture as a person sees it: sky, ground, the vehicle where the camera mapping says,
+// shadows, fog, viewport rectangles, a camera into a texture shown by a UI image, batching.
+#include <gtest/gtest.h>
+
+#include "WindowTestSupport.h"
+#include "content/meshes/MeshBuilder.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+namespace fm::test {
+namespace {
+
+using GlRendererTest = WindowTest;
+
+Camera* mainCamera(Engine& e) { return Camera::main(e); }
+
+TEST_F(GlRendererTest, SkyAboveGroundBelowVehicleInTheLowerMiddle) {
+  runFrames(2);
+  const Picture p = capture();
+  ASSERT_EQ(p.width, 1280);
+  ASSERT_EQ(p.height, 720);
+  EXPECT_GT(p.fraction(0, 0, p.width, p.height / 6, isSky), 0.95);
+  EXPECT_GT(p.fraction(0, p.height * 5 / 6, p.width, p.height, isGround), 0.95);
+  const glm::vec2 c = p.centroid(isVehicle);
+  EXPECT_NEAR(c.x / p.width, 0.5, 0.05);
+  EXPECT_GT(c.y / p.height, 0.5);
+  EXPECT_LT(c.y / p.height, 0.9);
+}
+
+TEST_F(GlRendererTest, WorldToViewportMatchesWhereThingsAreDrawn) {
+  runFrames(1);
+  const Picture p = capture();
+  Camera* cam = mainCamera(*engine);
+  ASSERT_NE(cam, nullptr);
+  // The corners of the box's front face, pulled 10% toward its centre, land on red pixels, and a
+  // point beside the box lands on ground.
+  GameObject* vehicle = engine->findWithTag("Player");
+  for (glm::vec3 local : {glm::vec3(0.4f, 0.4f, -0.5f), glm::vec3(-0.4f, 0.4f, -0.5f), glm::vec3(0.4f, -0.4f, -0.5f),
+                          glm::vec3(-0.4f, -0.4f, -0.5f)}) {
+    const glm::vec3 s = cam->worldToScreenPoint(vehicle->transform().transformPoint(local));
+    EXPECT_TRUE(isVehicle(p.atScreen(int(s.x), int(s.y)))) << "at " << s.x << ", " << s.y;
+  }
+  const glm::vec3 beside = cam->worldToScreenPoint({4, 0, 0});
+  EXPECT_TRUE(isGround(p.atScreen(int(beside.x), int(beside.y))));
+  EXPECT_GT(beside.x, 640) << "+x is to the right on screen";
+}
+
+TEST_F(GlRendererTest, SunCastsAShadowOnTheGround) {
+  GameObject* sun = engine->findByName("Sun");
+  sun->transform().setEulerAngles({50, 90, 0});  // falling toward +x: the shadow lies right of the box
+  runFrames(1);
+  Camera* cam = mainCamera(*engine);
+  // Mean brightness of a 9 x 9 patch around where a ground point is drawn (the grass is speckled).
+  const auto brightness = [&](const Picture& p, glm::vec3 world) {
+    const glm::vec3 s = cam->worldToScreenPoint(world);
+    double sum = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+      for (int dx = -4; dx <= 4; ++dx) {
+        const glm::ivec3 c = p.atScreen(int(s.x) + dx, int(s.y) + dy);
+        sum += c.r + c.g + c.b;
+      }
+    return sum / 81;
+  };
+  const glm::vec3 inShadow(1.4f, 0, -0.5f), open(-3.0f, 0, -0.5f);
+  const Picture withShadow = capture();
+  EXPECT_LT(brightness(withShadow, inShadow), brightness(withShadow, open) * 0.8);
+  sun->getComponent<Light>()->setShadows(false);
+  const Picture noShadow = capture();
+  EXPECT_NEAR(brightness(noShadow, inShadow), brightness(noShadow, open), brightness(noShadow, open) * 0.12);
+}
+
+TEST_F(GlRendererTest, FogSwitchTurnsDistantGroundToFogColour) {
+  RenderSettings& settings = RenderSettings::of(*engine);
+  settings.setFogColor({1.0f, 0.0f, 1.0f});  // magenta: nothing else is
+  settings.setFogDensity(0.05f);
+  const auto isFog = [](glm::ivec3 c) { return c.r > 200 && c.b > 200 && c.g < 60; };
+  const Picture off = capture();
+  settings.setFog(true);
+  const Picture on = capture();
+  // The far ground near the horizon is fog; the sky is not fogged, the near box barely.
+  const int horizonRow = static_cast<int>(mainCamera(*engine)->worldToScreenPoint({0, 0, 190}).y);
+  EXPECT_EQ(off.fraction(0, 0, off.width, off.height, isFog), 0.0);
+  EXPECT_GT(on.fraction(0, on.height - horizonRow + 2, on.width, on.height - horizonRow + 12, isFog), 0.9);
+  EXPECT_GT(on.fraction(0, 0, on.width, 40, isSky), 0.95);
+  EXPECT_GT(on.fraction(0, 0, on.width, on.height, isVehicle), 0.01);
+}
+
+TEST_F(GlRendererTest, CamerasDrawByDepthInTheirViewportRectangles) {
+  GameObject* o = engine->createObject("Corner Camera");
+  o->transform().setPosition({0, 50, 0});
+  o->transform().setEulerAngles({90, 0, 0});
+  auto* corner = o->addComponent<Camera>();
+  corner->setDepth(5);
+  corner->setRect({0.75f, 0.75f, 0.25f, 0.25f});
+  corner->setClear(CameraClear::SolidColor);
+  corner->setBackgroundColor({1, 0, 1, 1});
+  runFrames(1);
+  Picture p = capture();
+  // Top right quarter-size corner: the overhead view (ground, no sky); elsewhere the main view.
+  EXPECT_GT(p.fraction(970, 10, 1270, 170, isGround), 0.9);
+  EXPECT_EQ(p.fraction(970, 10, 1270, 170, isSky), 0.0);
+  EXPECT_GT(p.fraction(0, 0, 900, 100, isSky), 0.95);
+  // A lower depth draws first: the main view then covers the corner.
+  corner->setDepth(-5);
+  p = capture();
+  EXPECT_GT(p.fraction(970, 10, 1270, 170, isSky), 0.95);
+}
+
+TEST_F(GlRendererTest, CameraIntoATextureShownByAUiImage) {
+  auto target = Texture::renderTarget("OverheadView", 256, 256);
+  TextureLibrary::of(*engine).add(target);
+  GameObject* o = engine->createObject("Overhead Camera");
+  o->transform().setPosition({0, 30, 0});
+  o->transform().setEulerAngles({90, 0, 0});
+  auto* overhead = o->addComponent<Camera>();
+  overhead->setOrthographic(true);
+  overhead->setOrthographicSize(4);
+  overhead->setTargetTexture(target);
+  GameObject* canvas = engine->createObject("MapCanvas");
+  canvas->addComponent<RectTransform>()->stretchToParent();
+  canvas->addComponent<Canvas>();
+  GameObject* map = engine->createObject("map", canvas);
+  auto* rect = map->addComponent<RectTransform>();
+  rect->setAnchors({0, 0}, {0, 0});
+  rect->setPivot({0, 0});
+  rect->setAnchoredPosition({20, 20});
+  rect->setSizeDelta({200, 200});
+  map->addComponent<Image>()->setSprite("OverheadView");
+  runFrames(1);
+  const Picture p = capture();
+  // Seen from 30 m up with 8 m across, the red box fills the middle of the map and ground its rim.
+  EXPECT_TRUE(isVehicle(p.atScreen(120, 120)));
+  EXPECT_TRUE(isGround(p.atScreen(30, 30)));
+  // The same pixels in the main view are ground (the map is not just the main view shrunk).
+  o->setActive(false);
+  map->setActive(false);
+  const Picture without = capture();
+  EXPECT_FALSE(isVehicle(without.atScreen(120, 120)));
+}
+
+TEST_F(GlRendererTest, ThousandsOfSharedMeshesBatchIntoFewDraws) {
+  auto material = makeMaterial({0.6f, 0.6f, 0.65f, 1});
+  for (int i = 0; i < 2000; ++i) {
+    GameObject* o = engine->createObject("Crate");
+    o->transform().setPosition({-50.0f + (i % 50) * 2.0f, 0.5f, 10.0f + (i / 50) * 2.0f});
+    o->addComponent<MeshRenderer>(i % 2 ? MeshBuilder::unitBox() : MeshBuilder::unitCylinder(), material);
+  }
+  runFrames(1);
+  const auto& stats = backend->renderStats();
+  EXPECT_GT(stats.instances, 1000);
+  EXPECT_LT(stats.drawCalls, 12) << "ground, box, two crate meshes and the sky, twice with the shadow pass";
+}
+
+TEST_F(GlRendererTest, HiddenRenderersAreNotDrawn) {
+  engine->findWithTag("Player")->getComponent<MeshRenderer>()->setEnabled(false);
+  runFrames(1);
+  EXPECT_EQ(capture().fraction(0, 0, 1280, 720, isVehicle), 0.0);
+  engine->findWithTag("Player")->getComponent<MeshRenderer>()->setEnabled(true);
+  engine->findWithTag("Player")->setActive(false);
+  EXPECT_EQ(capture().fraction(0, 0, 1280, 720, isVehicle), 0.0);
+}
+
+}  // namespace
+}  // namespace fm::test

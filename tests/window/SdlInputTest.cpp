@@ -1,0 +1,154 @@
+// Every input device ends up as presses of the game's own on-screen controls.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "WindowTestSupport.h"
+#include "platform/kit/KitButton.h"
+#include "platform/kit/KitSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace fm::test {
+namespace {
+
+class SdlInputTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    scene = nullptr;
+    WindowTest::SetUp();
+    if (!engine) return;
+    GameObject* root = engine->createObject("Controls");
+    root->addComponent<RectTransform>()->stretchToParent();
+    root->addComponent<Canvas>();
+    // Left to right along the bottom, 200 x 200 canvas units each.
+    float x = 0;
+    for (const char* name : {"Left", "Right", "Brake", "Throttle"}) kit[name] = control<KitButton>(root, name, x += 250);
+    pause = control<Button>(root, "Pause", 1100);
+    pause->onClick().addListener([this] { ++pauses; });
+    runFrames(1);
+  }
+  template <class T>
+  T* control(GameObject* root, const char* name, float x) {
+    GameObject* o = engine->createObject(name, root);
+    auto* r = o->addComponent<RectTransform>();
+    r->setAnchors({0, 0}, {0, 0});
+    r->setPivot({0, 0});
+    r->setAnchoredPosition({x, 20});
+    r->setSizeDelta({200, 200});
+    o->addComponent<Image>();
+    return o->addComponent<T>();
+  }
+  void key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  }
+  // A finger at window fractions (0,0 top left).
+  void finger(SDL_FingerID id, Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  }
+  std::map<std::string, KitButton*> kit;
+  Button* pause = nullptr;
+  int pauses = 0;
+};
+
+TEST_F(SdlInputTest, KeysHoldTheKitButtons) {
+  struct Case {
+    SDL_Scancode key;
+    const char* button;
+  };
+  for (const Case& c : {Case{SDL_SCANCODE_W, "Throttle"}, Case{SDL_SCANCODE_UP, "Throttle"}, Case{SDL_SCANCODE_S, "Brake"},
+                        Case{SDL_SCANCODE_DOWN, "Brake"}, Case{SDL_SCANCODE_A, "Left"}, Case{SDL_SCANCODE_LEFT, "Left"},
+                        Case{SDL_SCANCODE_D, "Right"}, Case{SDL_SCANCODE_RIGHT, "Right"}}) {
+    key(c.key, true);
+    runFrames(1);
+    EXPECT_TRUE(kit[c.button]->held()) << c.button;
+    key(c.key, false);
+    runFrames(1);
+    EXPECT_FALSE(kit[c.button]->held()) << c.button;
+  }
+}
+
+TEST_F(SdlInputTest, TwoKeysOnOneButtonReleaseItWhenBothAreUp) {
+  key(SDL_SCANCODE_W, true);
+  key(SDL_SCANCODE_UP, true);
+  runFrames(1);
+  key(SDL_SCANCODE_W, false);
+  runFrames(1);
+  EXPECT_TRUE(kit["Throttle"]->held());
+  key(SDL_SCANCODE_UP, false);
+  runFrames(1);
+  EXPECT_FALSE(kit["Throttle"]->held());
+}
+
+TEST_F(SdlInputTest, AHiddenButtonIsPressedOnceItShowsWhileTheKeyIsHeld) {
+  kit["Brake"]->gameObject().setActive(false);
+  key(SDL_SCANCODE_S, true);
+  runFrames(1);
+  EXPECT_FALSE(kit["Brake"]->held());
+  kit["Brake"]->gameObject().setActive(true);
+  runFrames(1);
+  EXPECT_TRUE(kit["Brake"]->held());
+}
+
+TEST_F(SdlInputTest, EscapeClicksThePauseButton) {
+  key(SDL_SCANCODE_ESCAPE, true);
+  key(SDL_SCANCODE_ESCAPE, false);
+  runFrames(1);
+  EXPECT_EQ(pauses, 1);
+}
+
+TEST_F(SdlInputTest, TwoFingersHoldThrottleAndSteerAtOnce) {
+  // Inside Throttle (1000..1200, clear of Pause from 1100) and in Left's middle, on 1280 x 720.
+  finger(1, SDL_FINGERDOWN, 1040.0f / 1280, 1 - 120.0f / 720);
+  finger(2, SDL_FINGERDOWN, 350.0f / 1280, 1 - 120.0f / 720);
+  runFrames(1);
+  EXPECT_TRUE(kit["Throttle"]->held());
+  EXPECT_TRUE(kit["Left"]->held());
+  finger(2, SDL_FINGERUP, 350.0f / 1280, 1 - 120.0f / 720);
+  runFrames(1);
+  EXPECT_TRUE(kit["Throttle"]->held());
+  EXPECT_FALSE(kit["Left"]->held());
+}
+
+TEST_F(SdlInputTest, MouseIsOnePointer) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 1200;
+  e.button.y = 720 - 120;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+  runFrames(1);
+  EXPECT_EQ(pauses, 1);
+}
+
+TEST_F(SdlInputTest, SteeringKeysTiltWhileTiltSteeringIsOn) {
+  KitSettings& settings = KitSettings::of(*engine);
+  settings.setTiltSteering(true);
+  kit["Left"]->gameObject().setActive(false);
+  kit["Right"]->gameObject().setActive(false);
+  key(SDL_SCANCODE_D, true);
+  runFrames(1);
+  EXPECT_FLOAT_EQ(settings.tilt(), 1);
+  key(SDL_SCANCODE_D, false);
+  key(SDL_SCANCODE_A, true);
+  runFrames(1);
+  EXPECT_FLOAT_EQ(settings.tilt(), -1);
+  key(SDL_SCANCODE_A, false);
+  runFrames(1);
+  EXPECT_FLOAT_EQ(settings.tilt(), 0);
+}
+
+}  // namespace
+}  // namespace fm::test

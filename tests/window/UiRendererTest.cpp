@@ -1,0 +1,145 @@
+// The UI as a person sees it: text drawn in its rectangle, fills, control states, sibling order,
+// hidden elements, and the canvas following the window size.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "WindowTestSupport.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace fm::test {
+namespace {
+
+// Solid colours no scene pixel has.
+constexpr glm::vec4 kMagenta{1, 0, 1, 1};
+constexpr glm::vec4 kCyan{0, 1, 1, 1};
+bool isMagenta(glm::ivec3 c) { return c.r > 230 && c.b > 230 && c.g < 25; }
+bool isCyan(glm::ivec3 c) { return c.g > 230 && c.b > 230 && c.r < 25; }
+bool isYellow(glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b < 60; }
+
+class UiRendererTest : public WindowTest {
+ protected:
+  // A root canvas over the scene, and images on it at canvas rectangles (lower-left corner, size).
+  GameObject* canvas() {
+    if (!canvas_) {
+      canvas_ = engine->createObject("TestCanvas");
+      canvas_->addComponent<RectTransform>()->stretchToParent();
+      canvas_->addComponent<Canvas>()->setSortOrder(10);
+    }
+    return canvas_;
+  }
+  Image* image(const char* name, glm::vec2 min, glm::vec2 size, glm::vec4 color, GameObject* parent = nullptr) {
+    GameObject* o = engine->createObject(name, parent ? parent : canvas());
+    auto* r = o->addComponent<RectTransform>();
+    r->setAnchors({0, 0}, {0, 0});
+    r->setPivot({0, 0});
+    r->setAnchoredPosition(min);
+    r->setSizeDelta(size);
+    auto* i = o->addComponent<Image>();
+    i->setColor(color);
+    return i;
+  }
+  // Fraction of a canvas rectangle (at 1280 x 720, canvas units are pixels) that matches.
+  static double inRect(const Picture& p, glm::vec2 min, glm::vec2 size, const std::function<bool(glm::ivec3)>& f) {
+    return p.fraction(int(min.x), p.height - int(min.y + size.y), int(min.x + size.x), p.height - int(min.y), f);
+  }
+  GameObject* canvas_ = nullptr;
+};
+
+TEST_F(UiRendererTest, TextIsDrawnInsideItsRectangleOnly) {
+  runFrames(1);
+  const Picture p = capture();
+  const UiRect r = engine->ui().findElement("TimerText")->getComponent<RectTransform>()->rect();
+  const double inside = inRect(p, r.min, r.size, isYellow);
+  EXPECT_GT(inside, 0.05) << "glyph strokes cover part of the box";
+  EXPECT_LT(inside, 0.6);
+  // Nothing yellow outside the box (a margin of 2 px for the smooth glyph edges).
+  const double everywhere = p.fraction(0, 0, p.width, p.height, isYellow) * p.width * p.height;
+  EXPECT_NEAR(everywhere, inside * r.size.x * r.size.y, r.size.x * 4);
+  // "02:34" has five glyphs side by side: yellow in each fifth of the text's middle row band.
+  const glm::vec2 c = p.centroid(isYellow);
+  EXPECT_NEAR(c.x, r.center().x, 12);
+  EXPECT_NEAR(p.height - c.y, r.center().y, 12);
+}
+
+TEST_F(UiRendererTest, HorizontalAndRadialFills) {
+  Image* bar = image("bar", {100, 100}, {400, 40}, kMagenta);
+  bar->setFillMethod(FillMethod::Horizontal);
+  bar->setFillAmount(0.25f);
+  Image* pie = image("pie", {700, 100}, {200, 200}, kCyan);
+  pie->setFillMethod(FillMethod::Radial360);
+  pie->setFillAmount(0.25f);
+  runFrames(1);
+  Picture p = capture();
+  EXPECT_GT(inRect(p, {102, 102}, {96, 36}, isMagenta), 0.99);
+  EXPECT_EQ(inRect(p, {204, 102}, {290, 36}, isMagenta), 0.0);
+  // A quarter from 12 o'clock clockwise: the upper right quadrant only.
+  EXPECT_GT(inRect(p, {803, 203}, {94, 94}, isCyan), 0.99);
+  EXPECT_EQ(inRect(p, {703, 203}, {94, 94}, isCyan), 0.0);
+  EXPECT_EQ(inRect(p, {703, 103}, {194, 94}, isCyan), 0.0);
+  pie->setFillAmount(0.6f);
+  p = capture();
+  EXPECT_GT(inRect(p, {803, 103}, {94, 94}, isCyan), 0.99) << "lower right by 0.5";
+  EXPECT_EQ(inRect(p, {703, 203}, {94, 94}, isCyan), 0.0) << "upper left not before 0.75";
+  pie->setFillAmount(0);
+  bar->setFillAmount(0);
+  p = capture();
+  EXPECT_EQ(p.fraction(0, 0, p.width, p.height, isMagenta), 0.0);
+  EXPECT_EQ(p.fraction(0, 0, p.width, p.height, isCyan), 0.0);
+}
+
+TEST_F(UiRendererTest, LaterSiblingsDrawOverEarlierOnesAndHiddenOnesNotAtAll) {
+  image("under", {100, 100}, {200, 200}, kMagenta);
+  Image* over = image("over", {200, 100}, {200, 200}, kCyan);
+  runFrames(1);
+  Picture p = capture();
+  EXPECT_GT(inRect(p, {210, 110}, {80, 180}, isCyan), 0.99);
+  over->gameObject().transform().setSiblingIndex(0);
+  p = capture();
+  EXPECT_GT(inRect(p, {210, 110}, {80, 180}, isMagenta), 0.99);
+  over->gameObject().setActive(false);
+  p = capture();
+  EXPECT_EQ(inRect(p, {310, 110}, {80, 180}, isCyan), 0.0);
+  // A disabled image is not drawn, its children are.
+  over->gameObject().setActive(true);
+  over->setEnabled(false);
+  image("child", {0, 0}, {20, 20}, kMagenta, &over->gameObject());
+  p = capture();
+  EXPECT_EQ(inRect(p, {310, 110}, {80, 180}, isCyan), 0.0);
+}
+
+TEST_F(UiRendererTest, ButtonsLookPressedAndDisabled) {
+  Image* look = image("ok", {100, 100}, {200, 100}, {1, 1, 1, 1});
+  auto* button = look->gameObject().addComponent<Button>();
+  runFrames(1);
+  const glm::ivec3 normal = capture().atScreen(200, 150);
+  engine->ui().press(*button);
+  const glm::ivec3 pressed = capture().atScreen(200, 150);
+  engine->ui().release(*button);
+  button->setInteractable(false);
+  const glm::ivec3 disabled = capture().atScreen(200, 150);
+  EXPECT_EQ(normal, glm::ivec3(255));
+  EXPECT_LT(pressed.r, 215);
+  EXPECT_EQ(pressed.r, pressed.g);
+  EXPECT_NE(disabled, normal);
+  EXPECT_NE(disabled, pressed) << "half transparent: the scene shows through";
+}
+
+TEST_F(UiRendererTest, CanvasScalesWithTheWindow) {
+  image("box", {100, 100}, {200, 100}, kMagenta);
+  SDL_SetWindowSize(window()->handle(), 640, 360);
+  runFrames(2);
+  const Picture p = capture();
+  ASSERT_EQ(p.width, 640);
+  ASSERT_EQ(engine->ui().screenSize(), glm::ivec2(640, 360));
+  // Half the pixels per canvas unit: the box is at (50, 50) and 100 x 50 pixels.
+  EXPECT_GT(p.fraction(52, 360 - 98, 148, 360 - 52, isMagenta), 0.99);
+  EXPECT_EQ(p.fraction(160, 0, 640, 360, isMagenta), 0.0);
+}
+
+}  // namespace
+}  // namespace fm::test
