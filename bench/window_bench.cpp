@@ -204,7 +204,6 @@ void buildOffroadStandIn(Engine& e) {
 void runScene(benchmark::State& state, std::unique_ptr<Engine> engine, bool offroad) {
   WindowBackend::Options options;
   options.audio = false;
-  if (const char* v = std::getenv("FM_SHADOW")) options.renderer.shadowMapSize = std::atoi(v);
   WindowBackend backend(*engine, *window(), options);
   engine->setBackend(&backend);
   if (offroad && engine->hasScene(kOffroadScene)) {

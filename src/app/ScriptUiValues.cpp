@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/DragArea.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
@@ -66,7 +67,8 @@ bool scriptMixerValue(Engine& engine, const std::string& param, nlohmann::json& 
 }
 
 bool pointerOnButton(Engine& engine, const std::string& name, PointerAction action, std::string& error) {
-  Button* button = engine.ui().findActive<Button>(name);
+  // Any control takes the pointer: push buttons and the kit's held buttons ("Throttle") alike.
+  Selectable* button = engine.ui().findActive<Selectable>(name);
   if (!button) return error = refusal(engine, "button", name), false;
   bool ok = true;
   switch (action) {

@@ -22,7 +22,9 @@ constexpr double kStatsPeriod = 5.0;  // seconds between --stats lines
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double secondsSince(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
 int playScript(Engine& engine, WindowBackend& backend, const AppOptions& options) {
   ScriptRunner::Hooks hooks;
@@ -64,8 +66,8 @@ int play(Engine& engine, WindowBackend& backend, const AppOptions& options) {
       return 0;
     }
     if (options.stats && std::chrono::duration<double>(now - statsStart).count() >= kStatsPeriod) {
-      std::cout << "faremeter stats: " << stats.summary() << "  " << backend.renderStats().drawCalls << " draws, "
-                << backend.renderStats().instances << " instances" << std::endl;
+      std::cout << "faremeter stats: " << stats.summary() << "  " << backend.renderStats().drawCalls
+                << " draws, " << backend.renderStats().instances << " instances" << std::endl;
       stats.clear();
       statsStart = now;
     }
@@ -75,7 +77,9 @@ int play(Engine& engine, WindowBackend& backend, const AppOptions& options) {
 
 }  // namespace
 
-bool hasWindowBackend() { return true; }
+bool hasWindowBackend() {
+  return true;
+}
 
 int runWindow(const AppOptions& options) {
   auto engine = createGameEngine(options);

@@ -28,7 +28,9 @@ constexpr float kPassengerScale = 0.7f;
 constexpr glm::vec3 kCompanionOffset{1, 0, 0};
 constexpr int kPassengerTextures = 4;
 
-bool companionLevel(int level) { return level == 1 || level == 3 || level == 5 || level == 7; }
+bool companionLevel(int level) {
+  return level == 1 || level == 3 || level == 5 || level == 7;
+}
 
 void setShown(const Handle<GameObject>& object, bool shown) {
   if (object) object->setActive(shown);
@@ -44,7 +46,8 @@ std::string GameManager::timerText(float delay, int elapsed) {
 }
 
 void GameManager::awake() {
-  engine().log().info("unlocklevels" + std::to_string(engine().settings().getInt(SettingsKeys::unlocklevels)));
+  engine().log().info("unlocklevels" +
+                      std::to_string(engine().settings().getInt(SettingsKeys::unlocklevels)));
   engine().log().info(std::to_string(constants::currentlevel));
   // The ten-entry level tables cannot be indexed with any other level: a level outside 1..10 (a
   // "Next" past the last level, a play script) is played as the nearest real level, and every
@@ -142,9 +145,11 @@ void GameManager::SetPlayerPos() {
       break;
   }
   engine().log().info("pos");
-  GameObject* slot = static_cast<std::size_t>(pos) < playerlevelpos.size() ? playerlevelpos[pos].get() : nullptr;
+  GameObject* slot =
+      static_cast<std::size_t>(pos) < playerlevelpos.size() ? playerlevelpos[pos].get() : nullptr;
   if (!player || !slot) {
-    engine().log().warning("GAMEMANAGER: no vehicle or no spawn slot " + std::to_string(pos) + " in the scene");
+    engine().log().warning("GAMEMANAGER: no vehicle or no spawn slot " + std::to_string(pos) +
+                           " in the scene");
     return;
   }
   player->transform().setPosition(slot->transform().position());
@@ -207,7 +212,8 @@ void GameManager::InstantiateDropPoint() {
     if (!droppoint) engine().log().warning("GAMEMANAGER: no drop point template set");
     return;
   }
-  GameObject* drop = engine().instantiate(droppoint, point->transform().position(), point->transform().rotation());
+  GameObject* drop =
+      engine().instantiate(droppoint, point->transform().position(), point->transform().rotation());
   constants::dropinstantiated = true;
   if (constants::pickinstantiated) constants::pickinstantiated = false;
   if (drop && drop->child(1)) drop->child(1)->setActive(false);
@@ -218,7 +224,9 @@ void GameManager::EnableHudMenu() {
   setShown(allsounds, true);
 }
 
-void GameManager::DisableHudMenu() { setShown(hudmenu, false); }
+void GameManager::DisableHudMenu() {
+  setShown(hudmenu, false);
+}
 
 void GameManager::Enablepickupimage() {
   if (pickupimage) pickupimage->setEnabled(true);
@@ -228,7 +236,9 @@ void GameManager::Disablepickupimage() {
   if (pickupimage) pickupimage->setEnabled(false);
 }
 
-void GameManager::TimerCocoCall(float delay) { startSequence(TimerCoco(delay), "TimerCoco"); }
+void GameManager::TimerCocoCall(float delay) {
+  startSequence(TimerCoco(delay), "TimerCoco");
+}
 
 Sequence GameManager::TimerCoco(float delay) {
   int i = 0;
@@ -254,9 +264,13 @@ Sequence GameManager::failmenu() {
   engine().instantiate(OverlayNames::LevelFailMenuResource);
 }
 
-void GameManager::StopCoroutines() { stopAllSequences(); }
+void GameManager::StopCoroutines() {
+  stopAllSequences();
+}
 
-void GameManager::enablesmoothfollow() { constants::triggerenter = false; }
+void GameManager::enablesmoothfollow() {
+  constants::triggerenter = false;
+}
 
 void GameManager::Enablearrow1() {
   setShown(arrows1, true);

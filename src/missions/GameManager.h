@@ -41,9 +41,9 @@ class GameManager : public Component {
   Template droppoint;                                 // the drop zone, tagged "droppoint"
   Handle<Text> TimerText;
   Handle<AudioSource> music;
-  Handle<GameObject> hudmenu;  // found by tag "HudMenu" at start
-  Handle<Image> pickupimage;   // found by tag "pickupimage" at start
-  int rand = 0;                // last passenger texture drawn, 0..3
+  Handle<GameObject> hudmenu;              // found by tag "HudMenu" at start
+  Handle<Image> pickupimage;               // found by tag "pickupimage" at start
+  int rand = 0;                            // last passenger texture drawn, 0..3
   std::vector<TexturePtr> personmaterial;  // passenger textures; indexes 0..3 are drawn
   std::shared_ptr<AnimatorController> person2anim;
   Handle<GameObject> allsounds;

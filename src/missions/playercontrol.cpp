@@ -26,17 +26,21 @@ namespace fm {
 
 namespace {
 
-constexpr float kHazardFailDelay = 1;   // s from entering water or a cliff to the fail
-constexpr float kLevelClearDelay = 2;   // s from the offroad drop to the clear sequence
+constexpr float kHazardFailDelay = 1;     // s from entering water or a cliff to the fail
+constexpr float kLevelClearDelay = 2;     // s from the offroad drop to the clear sequence
 constexpr float kPedestrianHitSpeed = 2;  // m/s; slower contacts only push
 constexpr float kPedestrianMass = 1000;   // kg, so the fallen body is not shoved about
 constexpr glm::vec3 kFallenPedestrianBox{0.34f, 0.36f, 2.08f};
 
-bool isCompanionNumber(int n) { return n == 1 || n == 3 || n == 5 || n == 7; }
+bool isCompanionNumber(int n) {
+  return n == 1 || n == 3 || n == 5 || n == 7;
+}
 
 // The city director lives in the city scene; it is reached by its type name and its registered
 // operations, so that this controller serves both modes without the offroad scene carrying it.
-Component* cityDirector(Engine& engine) { return engine.findComponentByTypeName("spawner"); }
+Component* cityDirector(Engine& engine) {
+  return engine.findComponentByTypeName("spawner");
+}
 
 // A component of `object` by its type name ("deathcheck", the pedestrian walker).
 Component* componentNamed(GameObject& object, std::string_view typeName) {
@@ -51,7 +55,9 @@ void setShown(const Handle<GameObject>& object, bool shown) {
 
 }  // namespace
 
-int playercontrol::mode() const { return engine().settings().getInt(SettingsKeys::Mode); }
+int playercontrol::mode() const {
+  return engine().settings().getInt(SettingsKeys::Mode);
+}
 
 bool playercontrol::companionPickup() const {
   if (mode() == SettingsKeys::kCityMode) {
@@ -109,7 +115,8 @@ void playercontrol::onTriggerStay(Collider& other) {
   const bool dropZone = volume.compareTag("droppoint");
   if (!pickupZone && !dropZone) return;
   if (!parkingimage) {
-    engine().log().warning("PLAYERCONTROL: no parking meter (image tagged \"parkingimage\"); zones cannot complete");
+    engine().log().warning(
+        "PLAYERCONTROL: no parking meter (image tagged \"parkingimage\"); zones cannot complete");
     return;
   }
   parkingimage->setFillAmount(parkingimage->fillAmount() + time().deltaTime() * kParkingRate);
@@ -227,7 +234,8 @@ void playercontrol::onTriggerExit(Collider& other) {
 
 void playercontrol::onCollisionEnter(const Collision& collision) {
   GameObject* other = collision.gameObject;
-  if (!other || !other->compareTag("pedestrian") || !rb || glm::length(rb->velocity()) < kPedestrianHitSpeed) return;
+  if (!other || !other->compareTag("pedestrian") || !rb || glm::length(rb->velocity()) < kPedestrianHitSpeed)
+    return;
   otherr = other;
   if (hitsound) hitsound->play();
   if (auto* box = other->getComponent<BoxCollider>()) box->setSize(kFallenPedestrianBox);
@@ -289,9 +297,11 @@ Sequence playercontrol::failmenu() {
 }
 
 void playercontrol::LevelClearMenu() {
-  if (GameManager* director = GameManager::instance.get()) director->DisableHudMenu();
+  if (GameManager* director = GameManager::instance.get())
+    director->DisableHudMenu();
+  else
+    engine().log().warning("PLAYERCONTROL: level clear without an offroad director; the HUD stays shown");
   SettingsKeys::unlockAfterClearing(engine().settings(), constants::currentlevel);
-  engine().log().info("unlocklevels" + std::to_string(engine().settings().getInt(SettingsKeys::unlocklevels)));
   engine().audio().setListenerVolume(0);
   startSequence("clearmenu");
 }

@@ -23,11 +23,11 @@ class Text;
 class playercontrol : public Component {
  public:
   // --- fields, in the game's declaration order ---
-  Handle<Rigidbody> rb;         // own rigid body, taken at start
-  Handle<Image> parkingimage;   // found by tag "parkingimage" at start; fill 0..1 is the meter
+  Handle<Rigidbody> rb;           // own rigid body, taken at start
+  Handle<Image> parkingimage;     // found by tag "parkingimage" at start; fill 0..1 is the meter
   Handle<Text> targetsCompleted;  // city: "Targets Completed  " + count
-  Handle<Text> score;           // the HUD money text
-  Handle<SmooothFollow> smooth;  // the chase camera
+  Handle<Text> score;             // the HUD money text
+  Handle<SmooothFollow> smooth;   // the chase camera
   Handle<AudioSource> parkingcomplete;
   Handle<AudioSource> hitsound;
   Handle<GameObject> otherr;  // the pedestrian hit last

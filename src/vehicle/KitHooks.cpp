@@ -14,12 +14,12 @@ void reverseWhileBrakeHeld(KitButton& button, bool pressed) {
   if (button.gameObject().name().find("Brake") != std::string::npos) constants::reverse = pressed;
 }
 
-
 }  // namespace
 
 void installKitHooks(KitSettings& kit) {
   for (const auto& hook : kit.buttonHooks())
-    if (const auto* target = hook.target<void (*)(KitButton&, bool)>(); target && *target == &reverseWhileBrakeHeld)
+    if (const auto* target = hook.target<void (*)(KitButton&, bool)>();
+        target && *target == &reverseWhileBrakeHeld)
       return;
   kit.addButtonHook(&reverseWhileBrakeHeld);
 }

@@ -13,10 +13,13 @@ namespace fm {
 void SmooothFollow::start() {
   GameObject* player = engine().findWithTag("Player");
   rb = player ? player->getComponent<Rigidbody>() : nullptr;
-  if (!rb) engine().log().warning("CAMERA: no vehicle with a rigid body tagged \"Player\"; the front view stays off");
+  if (!rb)
+    engine().log().warning(
+        "CAMERA: no vehicle with a rigid body tagged \"Player\"; the front view stays off");
 }
 
-void SmooothFollow::follow(Transform& camera, const glm::vec3& targetPosition, float targetYaw, float dt) const {
+void SmooothFollow::follow(Transform& camera, const glm::vec3& targetPosition, float targetYaw,
+                           float dt) const {
   const float wantedYaw = targetYaw + Rotation;
   const float wantedHeight = targetPosition.y + height;
   float currentYaw = camera.eulerAngles().y;

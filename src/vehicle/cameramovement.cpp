@@ -5,12 +5,15 @@
 
 namespace fm {
 
-void cameramovement::start() { startpoint = true; }
+void cameramovement::start() {
+  startpoint = true;
+}
 
 void cameramovement::update() {
   const float dt = time().deltaTime();
   if (startpoint) {
-    if (point2) transform().setPosition(lerpClamped(transform().position(), point2->transform().position(), dt));
+    if (point2)
+      transform().setPosition(lerpClamped(transform().position(), point2->transform().position(), dt));
   } else if (point1) {
     transform().setPosition(lerpClamped(transform().position(), point1->transform().position(), 2 * dt));
   }

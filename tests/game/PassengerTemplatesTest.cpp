@@ -170,10 +170,13 @@ TEST(PassengerTemplates, PosesFollowTheAnimator) {
   engine.runFrame(1.0 / 60);
   EXPECT_GT(footFromHip().z, 0.5f);  // sitting: knee out in front, shin down
   EXPECT_LT(footFromHip().y, -0.4f);
+  // ... and lowered, so that the feet rest on the floor at the passenger's origin (the seat).
+  EXPECT_NEAR(p->transform().inverseTransformPoint(foot->transform().position()).y, 0.07f / 0.7f, 0.03f);
 
   a.setBool("sit", false);
   a.setBool("walk", true);
   float front = 0, back = 0;
+  const glm::vec3 standing = p->transform().position();
   for (int i = 0; i < 60; ++i) {
     engine.runFrame(1.0 / 60);
     front = std::max(front, footFromHip().z);
@@ -181,6 +184,17 @@ TEST(PassengerTemplates, PosesFollowTheAnimator) {
   }
   EXPECT_GT(front, 0.2f);  // striding both ways within a second
   EXPECT_LT(back, -0.2f);
+
+  // Walking in place unless a path or a vehicle carries it; walking off straight ahead once
+  // stepped off the vehicle.
+  const glm::vec3 before = p->transform().position();
+  EXPECT_EQ(before, standing);
+  GameObject* vehicle = engine.createObject("vehicle");
+  p->transform().setParent(&vehicle->transform());
+  p->transform().setLocalEulerAngles({0, -90, 0});
+  for (int i = 0; i < 60; ++i) engine.runFrame(1.0 / 60);
+  EXPECT_NEAR(glm::length(p->transform().position() - before), 1.3f, 0.05f);
+  EXPECT_LT(p->transform().position().x, before.x - 1.2f);
 
   // The companion's controller waves while waiting: the right hand above the head.
   a.setBool("walk", false);

@@ -215,14 +215,17 @@ TEST(changeanimations, SequencesNoCodeStartsSeatAsWritten) {
 TEST(changeanimations, MissingDirectorOrCameraIsWarnedAndSkipped) {
   struct Case {
     const char* what;
+    int level;
     int mode;
     const char* warning;
   };
+  // A level outside 1..10 that reaches a scene without director is a single pickup.
   for (const Case& c :
-       {Case{"offroad without GameManager", SettingsKeys::kOffroadMode, "no offroad director"},
-        Case{"city without spawner", SettingsKeys::kCityMode, "no city director"}}) {
+       {Case{"offroad without GameManager", 2, SettingsKeys::kOffroadMode, "no offroad director"},
+        Case{"level 11 without GameManager", 11, SettingsKeys::kOffroadMode, "no offroad director"},
+        Case{"city without spawner", 2, SettingsKeys::kCityMode, "no city director"}}) {
     SCOPED_TRACE(c.what);
-    PassengerScene s(2, c.mode, Director::None);
+    PassengerScene s(c.level, c.mode, Director::None);
     s.addFirst()->smooth = nullptr;
     s.frame();
     s.completePickup();

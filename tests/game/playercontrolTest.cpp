@@ -43,18 +43,21 @@ GameObject* tagged(Engine& e, const char* name, const char* tag, GameObject* par
 }
 
 std::shared_ptr<AudioClip> clip(const char* name, double seconds) {
-  return std::make_shared<AudioClip>(name, 1000, std::vector<float>(static_cast<std::size_t>(seconds * 1000), 0.1f));
+  return std::make_shared<AudioClip>(name, 1000,
+                                     std::vector<float>(static_cast<std::size_t>(seconds * 1000), 0.1f));
 }
 
 class playercontrolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     constants::resetToProgramStart();
-    for (auto [resource, tag] : {std::pair{OverlayNames::LoadingResource, OverlayNames::LoadingTag},
-                                 std::pair{OverlayNames::LevelFailMenuResource, OverlayNames::FailMenuTag},
-                                 std::pair{OverlayNames::LevelClearMenuResource, OverlayNames::LevelClearMenuTag}}) {
+    for (auto [resource, tag] :
+         {std::pair{OverlayNames::LoadingResource, OverlayNames::LoadingTag},
+          std::pair{OverlayNames::LevelFailMenuResource, OverlayNames::FailMenuTag},
+          std::pair{OverlayNames::LevelClearMenuResource, OverlayNames::LevelClearMenuTag}}) {
       const std::string t = tag;
-      engine.registerResource(resource, Template(tag, [t](Engine& e) { return tagged(e, t.c_str(), t.c_str()); }));
+      engine.registerResource(resource,
+                              Template(tag, [t](Engine& e) { return tagged(e, t.c_str(), t.c_str()); }));
     }
     engine.settings().setInt(SettingsKeys::Mode, SettingsKeys::kOffroadMode);
     hud = tagged(engine, "HudMenu", "HudMenu");

@@ -17,8 +17,12 @@
 namespace fm::test {
 namespace {
 
-bool isYellow(glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b < 60; }
-int luminance(glm::ivec3 c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
+bool isYellow(glm::ivec3 c) {
+  return c.r > 200 && c.g > 200 && c.b < 60;
+}
+int luminance(glm::ivec3 c) {
+  return (299 * c.r + 587 * c.g + 114 * c.b) / 1000;
+}
 
 class GameViewTest : public WindowTest {
  protected:

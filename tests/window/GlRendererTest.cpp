@@ -19,7 +19,9 @@ namespace {
 
 using GlRendererTest = WindowTest;
 
-Camera* mainCamera(Engine& e) { return Camera::main(e); }
+Camera* mainCamera(Engine& e) {
+  return Camera::main(e);
+}
 
 TEST_F(GlRendererTest, SkyAboveGroundBelowVehicleInTheLowerMiddle) {
   runFrames(2);
@@ -42,8 +44,8 @@ TEST_F(GlRendererTest, WorldToViewportMatchesWhereThingsAreDrawn) {
   // The corners of the box's front face, pulled 10% toward its centre, land on red pixels, and a
   // point beside the box lands on ground.
   GameObject* vehicle = engine->findWithTag("Player");
-  for (glm::vec3 local : {glm::vec3(0.4f, 0.4f, -0.5f), glm::vec3(-0.4f, 0.4f, -0.5f), glm::vec3(0.4f, -0.4f, -0.5f),
-                          glm::vec3(-0.4f, -0.4f, -0.5f)}) {
+  for (glm::vec3 local : {glm::vec3(0.4f, 0.4f, -0.5f), glm::vec3(-0.4f, 0.4f, -0.5f),
+                          glm::vec3(0.4f, -0.4f, -0.5f), glm::vec3(-0.4f, -0.4f, -0.5f)}) {
     const glm::vec3 s = cam->worldToScreenPoint(vehicle->transform().transformPoint(local));
     EXPECT_TRUE(isVehicle(p.atScreen(int(s.x), int(s.y)))) << "at " << s.x << ", " << s.y;
   }

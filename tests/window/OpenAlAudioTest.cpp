@@ -40,7 +40,8 @@ double waveLevel(const fs::path& file) {
     if (id == "fmt " && body + 16 <= data.size()) {
       std::memcpy(&format, &data[body], 2);
       std::memcpy(&bits, &data[body + 14], 2);
-      if (format == 0xFFFE && body + 26 <= data.size()) std::memcpy(&format, &data[body + 24], 2);  // extensible
+      if (format == 0xFFFE && body + 26 <= data.size())
+        std::memcpy(&format, &data[body + 24], 2);  // extensible
     } else if (id == "data") {
       // The writer may leave the size unset until it closes: read to the end.
       const std::size_t end = size == 0 || body + size > data.size() ? data.size() : body + size;
@@ -76,7 +77,8 @@ class OpenAlAudioTest : public ::testing::Test {
     const std::string stem = (fs::temp_directory_path() / ("fm-audio-" + std::to_string(getpid()))).string();
     wave_ = stem + ".wav";
     conf_ = stem + ".conf";
-    std::ofstream(conf_) << "[general]\nchannels=stereo\nfrequency=22050\n[wave]\nfile=" << wave_.string() << "\n";
+    std::ofstream(conf_) << "[general]\nchannels=stereo\nfrequency=22050\n[wave]\nfile=" << wave_.string()
+                         << "\n";
     setenv("ALSOFT_DRIVERS", "wave", 1);
     setenv("ALSOFT_CONF", conf_.c_str(), 1);
   }

@@ -24,7 +24,8 @@ class SdlInputTest : public WindowTest {
     root->addComponent<Canvas>();
     // Left to right along the bottom, 200 x 200 canvas units each.
     float x = 0;
-    for (const char* name : {"Left", "Right", "Brake", "Throttle"}) kit[name] = control<KitButton>(root, name, x += 250);
+    for (const char* name : {"Left", "Right", "Brake", "Throttle"})
+      kit[name] = control<KitButton>(root, name, x += 250);
     pause = control<Button>(root, "Pause", 1100);
     pause->onClick().addListener([this] { ++pauses; });
     runFrames(1);
@@ -66,9 +67,10 @@ TEST_F(SdlInputTest, KeysHoldTheKitButtons) {
     SDL_Scancode key;
     const char* button;
   };
-  for (const Case& c : {Case{SDL_SCANCODE_W, "Throttle"}, Case{SDL_SCANCODE_UP, "Throttle"}, Case{SDL_SCANCODE_S, "Brake"},
-                        Case{SDL_SCANCODE_DOWN, "Brake"}, Case{SDL_SCANCODE_A, "Left"}, Case{SDL_SCANCODE_LEFT, "Left"},
-                        Case{SDL_SCANCODE_D, "Right"}, Case{SDL_SCANCODE_RIGHT, "Right"}}) {
+  for (const Case& c :
+       {Case{SDL_SCANCODE_W, "Throttle"}, Case{SDL_SCANCODE_UP, "Throttle"}, Case{SDL_SCANCODE_S, "Brake"},
+        Case{SDL_SCANCODE_DOWN, "Brake"}, Case{SDL_SCANCODE_A, "Left"}, Case{SDL_SCANCODE_LEFT, "Left"},
+        Case{SDL_SCANCODE_D, "Right"}, Case{SDL_SCANCODE_RIGHT, "Right"}}) {
     key(c.key, true);
     runFrames(1);
     EXPECT_TRUE(kit[c.button]->held()) << c.button;

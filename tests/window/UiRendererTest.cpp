@@ -17,9 +17,15 @@ namespace {
 // Solid colours no scene pixel has.
 constexpr glm::vec4 kMagenta{1, 0, 1, 1};
 constexpr glm::vec4 kCyan{0, 1, 1, 1};
-bool isMagenta(glm::ivec3 c) { return c.r > 230 && c.b > 230 && c.g < 25; }
-bool isCyan(glm::ivec3 c) { return c.g > 230 && c.b > 230 && c.r < 25; }
-bool isYellow(glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b < 60; }
+bool isMagenta(glm::ivec3 c) {
+  return c.r > 230 && c.b > 230 && c.g < 25;
+}
+bool isCyan(glm::ivec3 c) {
+  return c.g > 230 && c.b > 230 && c.r < 25;
+}
+bool isYellow(glm::ivec3 c) {
+  return c.r > 200 && c.g > 200 && c.b < 60;
+}
 
 class UiRendererTest : public WindowTest {
  protected:
@@ -32,7 +38,8 @@ class UiRendererTest : public WindowTest {
     }
     return canvas_;
   }
-  Image* image(const char* name, glm::vec2 min, glm::vec2 size, glm::vec4 color, GameObject* parent = nullptr) {
+  Image* image(const char* name, glm::vec2 min, glm::vec2 size, glm::vec4 color,
+               GameObject* parent = nullptr) {
     GameObject* o = engine->createObject(name, parent ? parent : canvas());
     auto* r = o->addComponent<RectTransform>();
     r->setAnchors({0, 0}, {0, 0});
@@ -44,8 +51,10 @@ class UiRendererTest : public WindowTest {
     return i;
   }
   // Fraction of a canvas rectangle (at 1280 x 720, canvas units are pixels) that matches.
-  static double inRect(const Picture& p, glm::vec2 min, glm::vec2 size, const std::function<bool(glm::ivec3)>& f) {
-    return p.fraction(int(min.x), p.height - int(min.y + size.y), int(min.x + size.x), p.height - int(min.y), f);
+  static double inRect(const Picture& p, glm::vec2 min, glm::vec2 size,
+                       const std::function<bool(glm::ivec3)>& f) {
+    return p.fraction(int(min.x), p.height - int(min.y + size.y), int(min.x + size.x), p.height - int(min.y),
+                      f);
   }
   GameObject* canvas_ = nullptr;
 };

@@ -97,9 +97,15 @@ glm::vec2 Picture::centroid(const std::function<bool(glm::ivec3)>& pred) const {
   return n ? glm::vec2(sum / static_cast<double>(n)) : glm::vec2(-1);
 }
 
-bool isSky(glm::ivec3 c) { return c.b > c.r + 20 && c.b > c.g; }
-bool isGround(glm::ivec3 c) { return c.g > c.r + 10 && c.g > c.b + 10; }
-bool isVehicle(glm::ivec3 c) { return c.r > 120 && c.r > 2 * c.g && c.r > 2 * c.b; }
+bool isSky(glm::ivec3 c) {
+  return c.b > c.r + 20 && c.b > c.g;
+}
+bool isGround(glm::ivec3 c) {
+  return c.g > c.r + 10 && c.g > c.b + 10;
+}
+bool isVehicle(glm::ivec3 c) {
+  return c.r > 120 && c.r > 2 * c.g && c.r > 2 * c.b;
+}
 
 void TestScene::build(Engine& engine) {
   RenderSettings& settings = RenderSettings::of(engine);
@@ -151,7 +157,9 @@ std::unique_ptr<Log> WindowTest::windowLog_;
 std::unique_ptr<SdlWindow> WindowTest::window_;
 std::string WindowTest::skipReason_;
 
-SdlWindow* WindowTest::window() { return window_.get(); }
+SdlWindow* WindowTest::window() {
+  return window_.get();
+}
 
 void WindowTest::SetUpTestSuite() {
   if (window_ || !skipReason_.empty()) return;

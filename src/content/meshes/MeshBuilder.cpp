@@ -12,7 +12,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-glm::mat3 normalMatrix(const glm::mat4& pose) { return glm::transpose(glm::inverse(glm::mat3(pose))); }
+glm::mat3 normalMatrix(const glm::mat4& pose) {
+  return glm::transpose(glm::inverse(glm::mat3(pose)));
+}
 
 }  // namespace
 
@@ -21,8 +23,8 @@ glm::mat4 MeshBuilder::pose(const glm::vec3& position, const glm::vec3& euler, c
          glm::scale(glm::mat4(1), scale);
 }
 
-std::uint32_t MeshBuilder::vertex(const glm::mat4& pose, const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv,
-                                  Color c) {
+std::uint32_t MeshBuilder::vertex(const glm::mat4& pose, const glm::vec3& p, const glm::vec3& n,
+                                  const glm::vec2& uv, Color c) {
   MeshVertex v;
   v.position = glm::vec3(pose * glm::vec4(p, 1));
   const glm::vec3 wn = normalMatrix(pose) * n;
@@ -44,8 +46,9 @@ MeshBuilder& MeshBuilder::box(const glm::vec3& size, const glm::mat4& pose, Colo
     glm::vec3 n, u, v;  // normal, then two in-face axes with u x v = n
   };
   const Face faces[] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-      {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
   };
   const bool mirrored = glm::determinant(glm::mat3(pose)) < 0;
   for (const Face& f : faces) {
@@ -64,7 +67,8 @@ MeshBuilder& MeshBuilder::box(const glm::vec3& size, const glm::mat4& pose, Colo
   return *this;
 }
 
-void MeshBuilder::lathe(const std::vector<glm::vec2>& profile, int segments, const glm::mat4& pose, Color color) {
+void MeshBuilder::lathe(const std::vector<glm::vec2>& profile, int segments, const glm::mat4& pose,
+                        Color color) {
   segments = std::max(3, segments);
   const auto base = static_cast<std::uint32_t>(vertices_.size());
   const std::size_t rings = profile.size();
@@ -79,7 +83,8 @@ void MeshBuilder::lathe(const std::vector<glm::vec2>& profile, int segments, con
       const glm::vec3 dir(std::sin(a), 0, std::cos(a));
       const glm::vec3 p = dir * profile[r].x + glm::vec3(0, profile[r].y, 0);
       const glm::vec3 n = dir * pn.x + glm::vec3(0, pn.y, 0);
-      vertex(pose, p, n, {static_cast<float>(s) / segments, 1.0f - static_cast<float>(r) / (rings - 1)}, color);
+      vertex(pose, p, n, {static_cast<float>(s) / segments, 1.0f - static_cast<float>(r) / (rings - 1)},
+             color);
     }
   }
   const bool mirrored = glm::determinant(glm::mat3(pose)) < 0;
@@ -102,8 +107,8 @@ void MeshBuilder::disc(float radius, float y, bool up, int segments, const glm::
   const auto first = static_cast<std::uint32_t>(vertices_.size());
   for (int s = 0; s <= segments; ++s) {
     const float a = 2 * kPi * static_cast<float>(s) / segments;
-    vertex(pose, {std::sin(a) * radius, y, std::cos(a) * radius}, n, {0.5f + 0.5f * std::sin(a), 0.5f - 0.5f * std::cos(a)},
-           color);
+    vertex(pose, {std::sin(a) * radius, y, std::cos(a) * radius}, n,
+           {0.5f + 0.5f * std::sin(a), 0.5f - 0.5f * std::cos(a)}, color);
   }
   const bool flip = up == (glm::determinant(glm::mat3(pose)) < 0);
   for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
@@ -114,7 +119,8 @@ void MeshBuilder::disc(float radius, float y, bool up, int segments, const glm::
   }
 }
 
-MeshBuilder& MeshBuilder::cylinder(float radius, float height, int segments, const glm::mat4& pose, Color color) {
+MeshBuilder& MeshBuilder::cylinder(float radius, float height, int segments, const glm::mat4& pose,
+                                   Color color) {
   const float h = height * 0.5f;
   lathe({{radius, -h}, {radius, h}}, segments, pose, color);
   disc(radius, h, true, segments, pose, color);
@@ -162,12 +168,14 @@ MeshBuilder& MeshBuilder::plane(const glm::vec2& size, int subdivisions, const g
   subdivisions = std::max(1, subdivisions);
   std::vector<float> flat(static_cast<std::size_t>(subdivisions + 1) * (subdivisions + 1), 0.0f);
   // A flat height field with its own cell sizes along x and z.
-  const glm::mat4 stretch = pose * glm::scale(glm::mat4(1), {size.x / subdivisions, 1, size.y / subdivisions});
+  const glm::mat4 stretch =
+      pose * glm::scale(glm::mat4(1), {size.x / subdivisions, 1, size.y / subdivisions});
   return heightField(subdivisions + 1, subdivisions + 1, 1.0f, flat, uvScale, stretch, color);
 }
 
-MeshBuilder& MeshBuilder::heightField(int columns, int rows, float cellSize, const std::vector<float>& heights,
-                                      const glm::vec2& uvScale, const glm::mat4& pose, Color color) {
+MeshBuilder& MeshBuilder::heightField(int columns, int rows, float cellSize,
+                                      const std::vector<float>& heights, const glm::vec2& uvScale,
+                                      const glm::mat4& pose, Color color) {
   if (columns < 2 || rows < 2) return *this;
   auto height = [&](int x, int z) {
     x = std::clamp(x, 0, columns - 1);
@@ -180,10 +188,10 @@ MeshBuilder& MeshBuilder::heightField(int columns, int rows, float cellSize, con
   for (int z = 0; z < rows; ++z)
     for (int x = 0; x < columns; ++x) {
       const glm::vec3 p(origin.x + x * cellSize, height(x, z), origin.y + z * cellSize);
-      const glm::vec3 n = glm::normalize(glm::vec3(height(x - 1, z) - height(x + 1, z), 2 * cellSize,
-                                                   height(x, z - 1) - height(x, z + 1)));
-      vertex(pose, p, n, {uvScale.x * x / (columns - 1), uvScale.y * (1.0f - static_cast<float>(z) / (rows - 1))},
-             color);
+      const glm::vec3 n = glm::normalize(
+          glm::vec3(height(x - 1, z) - height(x + 1, z), 2 * cellSize, height(x, z - 1) - height(x, z + 1)));
+      vertex(pose, p, n,
+             {uvScale.x * x / (columns - 1), uvScale.y * (1.0f - static_cast<float>(z) / (rows - 1))}, color);
     }
   const bool mirrored = glm::determinant(glm::mat3(pose)) < 0;
   for (int z = 0; z + 1 < rows; ++z)
@@ -216,7 +224,9 @@ MeshBuilder& MeshBuilder::append(const Mesh& mesh, const glm::mat4& pose, Color 
   return *this;
 }
 
-MeshPtr MeshBuilder::build(std::string name) const { return std::make_shared<Mesh>(std::move(name), vertices_, indices_); }
+MeshPtr MeshBuilder::build(std::string name) const {
+  return std::make_shared<Mesh>(std::move(name), vertices_, indices_);
+}
 
 const MeshPtr& MeshBuilder::unitBox() {
   static const MeshPtr m = MeshBuilder().box({1, 1, 1}).build("box");

@@ -60,7 +60,8 @@ class MeshBuilder {
 
  private:
   void quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
-  std::uint32_t vertex(const glm::mat4& pose, const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv, Color c);
+  std::uint32_t vertex(const glm::mat4& pose, const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv,
+                       Color c);
   // Surface of revolution about y from a profile of (radius, y) points, bottom to top.
   void lathe(const std::vector<glm::vec2>& profile, int segments, const glm::mat4& pose, Color color);
   void disc(float radius, float y, bool up, int segments, const glm::mat4& pose, Color color);

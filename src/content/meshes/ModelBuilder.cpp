@@ -14,8 +14,9 @@ GameObject* ModelBuilder::group(std::string name, const glm::vec3& position, con
   return o;
 }
 
-GameObject* ModelBuilder::part(std::string name, MeshPtr mesh, MaterialPtr material, const glm::vec3& position,
-                               const glm::vec3& scale, const glm::vec3& euler, GameObject* parent) {
+GameObject* ModelBuilder::part(std::string name, MeshPtr mesh, MaterialPtr material,
+                               const glm::vec3& position, const glm::vec3& scale, const glm::vec3& euler,
+                               GameObject* parent) {
   GameObject* o = group(std::move(name), position, euler, parent);
   o->transform().setLocalScale(scale);
   o->addComponent<MeshRenderer>(std::move(mesh), std::move(material));
@@ -29,7 +30,8 @@ GameObject* ModelBuilder::box(std::string name, MaterialPtr material, const glm:
 
 GameObject* ModelBuilder::cylinder(std::string name, MaterialPtr material, const glm::vec3& position,
                                    const glm::vec3& size, const glm::vec3& euler, GameObject* parent) {
-  return part(std::move(name), MeshBuilder::unitCylinder(), std::move(material), position, size, euler, parent);
+  return part(std::move(name), MeshBuilder::unitCylinder(), std::move(material), position, size, euler,
+              parent);
 }
 
 GameObject* ModelBuilder::sphere(std::string name, MaterialPtr material, const glm::vec3& position,

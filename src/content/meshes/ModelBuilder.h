@@ -31,12 +31,14 @@ class ModelBuilder {
   // Unit shapes scaled to `size` metres (a cylinder's size is diameter, height, diameter).
   GameObject* box(std::string name, MaterialPtr material, const glm::vec3& position, const glm::vec3& size,
                   const glm::vec3& euler = glm::vec3(0), GameObject* parent = nullptr);
-  GameObject* cylinder(std::string name, MaterialPtr material, const glm::vec3& position, const glm::vec3& size,
-                       const glm::vec3& euler = glm::vec3(0), GameObject* parent = nullptr);
+  GameObject* cylinder(std::string name, MaterialPtr material, const glm::vec3& position,
+                       const glm::vec3& size, const glm::vec3& euler = glm::vec3(0),
+                       GameObject* parent = nullptr);
   GameObject* sphere(std::string name, MaterialPtr material, const glm::vec3& position, const glm::vec3& size,
                      const glm::vec3& euler = glm::vec3(0), GameObject* parent = nullptr);
-  GameObject* capsule(std::string name, MaterialPtr material, const glm::vec3& position, const glm::vec3& size,
-                      const glm::vec3& euler = glm::vec3(0), GameObject* parent = nullptr);
+  GameObject* capsule(std::string name, MaterialPtr material, const glm::vec3& position,
+                      const glm::vec3& size, const glm::vec3& euler = glm::vec3(0),
+                      GameObject* parent = nullptr);
   GameObject* cone(std::string name, MaterialPtr material, const glm::vec3& position, const glm::vec3& size,
                    const glm::vec3& euler = glm::vec3(0), GameObject* parent = nullptr);
   // An empty object to hang parts from (a wheel's pivot).

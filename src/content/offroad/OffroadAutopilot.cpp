@@ -80,7 +80,8 @@ void OffroadAutopilot::fixedUpdate() {
   }
   const float error = deltaAngle(transform().eulerAngles().y, glm::degrees(std::atan2(flat.x, flat.y)));
   const float steer = std::clamp(error * kSteerPerDegree, -1.0f, 1.0f);
-  float wanted = std::min(cruiseSpeed, std::sqrt(2 * stopDeceleration * std::max(0.0f, distance - arrivalRadius)));
+  float wanted =
+      std::min(cruiseSpeed, std::sqrt(2 * stopDeceleration * std::max(0.0f, distance - arrivalRadius)));
   if (std::abs(error) > kSharpTurn) wanted = std::min(wanted, turnSpeed);
   wanted = std::max(wanted, 1.5f);
   if (forward > wanted + 1.5f)

@@ -1,7 +1,7 @@
 // Where things are in the offroad scene: the three spawn slots, the ten levels' pickup and drop
 // points, the ponds and the canyons. Positions are world x, z in metres; the ground height comes
 // from OffroadTerrain. The layout keeps every level's straight legs (slot -> pickup -> drop) at
-// least 17 m clear of water and canyons, each hazard within 30 m of some leg where a careless driver
+// least 15 m clear of water and canyons, each hazard within 35 m of some leg where a careless driver
 // cutting a corner or overshooting meets it. At the rickshaw's 12 m/s over this ground a level
 // takes 43 to 48 % of its time limit.
 #pragma once
@@ -13,9 +13,9 @@
 namespace fm::OffroadLayout {
 
 struct Level {
-  int slot;            // the spawn slot GameManager uses for this level
-  glm::vec2 pickup;    // x, z
-  glm::vec2 drop;      // x, z
+  int slot;          // the spawn slot GameManager uses for this level
+  glm::vec2 pickup;  // x, z
+  glm::vec2 drop;    // x, z
 };
 
 struct Pond {
@@ -39,7 +39,7 @@ inline constexpr std::array<Level, 10> kLevels{{
     {2, {100, -120}, {400, 250}},
     {0, {-220, 200}, {-400, -120}},
     {2, {420, -420}, {-30, -400}},
-    {0, {250, 200}, {-60, 400}},
+    {0, {250, 200}, {-20, 420}},
     {1, {-420, -420}, {20, -330}},
     {2, {350, 120}, {60, 60}},
     {0, {-380, 380}, {250, -100}},
@@ -49,7 +49,7 @@ inline constexpr std::array<Pond, 6> kPonds{{
     {{-60, 0}, 18},
     {{160, -120}, 22},
     {{-300, -20}, 18},
-    {{80, 360}, 22},
+    {{40, 320}, 20},
     {{-140, -320}, 22},
     {{380, 160}, 18},
 }};

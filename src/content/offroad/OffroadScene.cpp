@@ -1,5 +1,8 @@
 #include "content/offroad/OffroadScene.h"
 
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,12 +19,14 @@
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
 #include "missions/playercontrol.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/kit/KitButton.h"
 #include "platform/kit/KitControls.h"
+#include "platform/kit/KitSettings.h"
 #include "platform/kit/KitSteeringWheel.h"
 #include "platform/kit/VehicleBuilder.h"
 #include "platform/kit/VehicleController.h"
@@ -37,7 +42,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/kit/KitSettings.h"
 #include "vehicle/KitHooks.h"
 #include "vehicle/SmooothFollow.h"
 #include "vehicle/disablesmoothfollow.h"
@@ -70,6 +74,37 @@ constexpr float kWaterTriggerAbove = 0.5f;
 
 constexpr int kLevelCount = 10;
 constexpr int kVehicleVariants = ProceduralTextures::kBodyVariants;
+
+// The vehicle sounds the sound bank has no clip for, made here: looped, 1 s each.
+constexpr const char* kSkidClip = "offroad/skid";
+constexpr const char* kBrakeClip = "offroad/brake";
+constexpr const char* kWindClip = "offroad/wind";
+
+// Repeatable white noise, -1..1, from the sample index.
+float noise(double seconds) {
+  auto n = static_cast<std::uint32_t>(seconds * SoundBank::kSampleRate);
+  n = (n << 13) ^ n;
+  n = n * (n * n * 15731u + 789221u) + 1376312589u;
+  return 1.0f - static_cast<float>(n & 0x7fffffffu) / 1073741824.0f;
+}
+
+void addVehicleClips(AudioSystem& audio) {
+  constexpr double kTwoPi = 6.283185307179586;
+  if (!audio.hasClip(kSkidClip))
+    audio.registerClip(std::make_shared<AudioClip>(kSkidClip, SoundBank::kSampleRate, 1.0, [](double t) {
+      return 0.35f * noise(t) * (0.7f + 0.3f * static_cast<float>(std::sin(kTwoPi * 9 * t)));
+    }));
+  if (!audio.hasClip(kBrakeClip))
+    audio.registerClip(std::make_shared<AudioClip>(kBrakeClip, SoundBank::kSampleRate, 1.0, [](double t) {
+      return 0.2f * static_cast<float>(std::sin(kTwoPi * 2400 * t)) + 0.05f * noise(t);
+    }));
+  if (!audio.hasClip(kWindClip))
+    audio.registerClip(std::make_shared<AudioClip>(kWindClip, SoundBank::kSampleRate, 1.0, [](double t) {
+      // Noise averaged over a few samples: a soft, low rush.
+      const double step = 1.0 / SoundBank::kSampleRate;
+      return 0.15f * (noise(t) + noise(t - step) + noise(t - 2 * step) + noise(t - 3 * step)) / 4;
+    }));
+}
 
 glm::vec3 ground(const glm::vec2& p, float above = 0) {
   return {p.x, OffroadTerrain::heightAt(p.x, p.y) + above, p.y};
@@ -138,14 +173,14 @@ Hud buildHud(Engine& e) {
   hud.timer = hudText(e, *panel, "TimerText", "00:00", 46, {0.5f, 1}, {240, 64}, {0, -14},
                       TextAlignment::MiddleCenter);
   hud.score = hudText(e, *panel, "score", "", 30, {0, 1}, {420, 50}, {24, -20}, TextAlignment::MiddleLeft);
-  Image* meter = hudImage(e, *panel, "parkingimage", "ring", {0.35f, 0.95f, 0.35f, 1}, {0.5f, 1}, {110, 110},
-                          {0, -90});
+  Image* meter =
+      hudImage(e, *panel, "parkingimage", "ring", {0.35f, 0.95f, 0.35f, 1}, {0.5f, 1}, {110, 110}, {0, -90});
   meter->gameObject().setTag("parkingimage");
   meter->setFillMethod(FillMethod::Radial360);
   meter->setFillAmount(0);
   meter->setRaycastTarget(false);
-  Image* indicator = hudImage(e, *panel, "pickupimage", "circle", {1.0f, 0.85f, 0.2f, 1}, {0.5f, 1}, {60, 60},
-                              {0, -115});
+  Image* indicator =
+      hudImage(e, *panel, "pickupimage", "circle", {1.0f, 0.85f, 0.2f, 1}, {0.5f, 1}, {60, 60}, {0, -115});
   indicator->gameObject().setTag("pickupimage");
   indicator->setRaycastTarget(false);
   GameObject* controls = e.createObject("Controls", panel);
@@ -160,7 +195,8 @@ Hud buildHud(Engine& e) {
   wheel->addComponent<KitSteeringWheel>();
   controls->addComponent<KitControls>();
   hud.allsounds =
-      &hudImage(e, *canvas, "allsounds", "circle", {1, 1, 1, 0.35f}, {1, 1}, {56, 56}, {-128, -36})->gameObject();
+      &hudImage(e, *canvas, "allsounds", "circle", {1, 1, 1, 0.35f}, {1, 1}, {56, 56}, {-128, -36})
+           ->gameObject();
   return hud;
 }
 
@@ -194,8 +230,8 @@ GameObject* buildDropPoint(Engine& e) {
 void addBoardingPath(Engine& e, GameObject& holder) {
   GameObject* path = e.createObject("boardingpath", &holder);
   int n = 0;
-  for (const glm::vec3& p : {glm::vec3(-2.2f, 0, 0.8f), glm::vec3(-1.4f, 0, -0.1f), glm::vec3(-0.7f, 0.3f, -0.55f),
-                             glm::vec3(-0.28f, 0.62f, -0.55f)})
+  for (const glm::vec3& p : {glm::vec3(-2.2f, 0, 0.8f), glm::vec3(-1.4f, 0, -0.1f),
+                             glm::vec3(-0.7f, 0.3f, -0.55f), glm::vec3(-0.28f, 0.62f, -0.55f)})
     e.createObject("waypoint" + std::to_string(n++), path)->transform().setLocalPosition(p);
 }
 
@@ -225,15 +261,21 @@ Vehicle buildVehicle(Engine& e) {
   cityAlight->transform().setLocalPosition({-1.4f, 0, -0.4f});
   e.createObject("citybody", cityAlight)->setActive(false);
 
-  const VehicleTuning tuning = VehicleTuning::offroadRickshaw();
+  VehicleTuning tuning = VehicleTuning::offroadRickshaw();
+  tuning.engineClip = "engine";
+  tuning.crashClip = "crash";
+  tuning.gearClip = "click";
+  tuning.skidClip = kSkidClip;
+  tuning.brakeClip = kBrakeClip;
+  tuning.windClip = kWindClip;
   GameObject* bodyObject = e.createObject("body", root);
   bodyObject->setTag("qingchimaterial");
   MaterialPtr paint = makeMaterial({1, 1, 1, 1}, ProceduralTextures::vehicleBody(0), "qingchipaint");
   const MaterialPtr dark = makeMaterial({0.12f, 0.12f, 0.13f, 1}, nullptr, "qingchitrim");
   const MaterialPtr canopy = makeMaterial({0.15f, 0.30f, 0.20f, 1}, nullptr, "qingchicanopy");
   MeshBuilder shell;
-  shell.box({1.2f, 0.5f, 1.3f}, MeshBuilder::pose({0, 0.75f, -0.45f}));   // passenger tub
-  shell.box({0.5f, 0.35f, 1.1f}, MeshBuilder::pose({0, 0.7f, 0.55f}));    // fuel tank and frame
+  shell.box({1.2f, 0.5f, 1.3f}, MeshBuilder::pose({0, 0.75f, -0.45f}));  // passenger tub
+  shell.box({0.5f, 0.35f, 1.1f}, MeshBuilder::pose({0, 0.7f, 0.55f}));   // fuel tank and frame
   shell.box({1.2f, 0.1f, 0.2f}, MeshBuilder::pose({0, 1.05f, -1.05f}));  // backrest rail
   v.body = bodyObject->addComponent<MeshRenderer>(shell.build("qingchibody"), paint);
   ModelBuilder model(e, bodyObject);
@@ -255,7 +297,8 @@ Vehicle buildVehicle(Engine& e) {
     for (GameObject* o : e.objects())
       if (o->name() == name && o->transform().isChildOf(root->transform())) {
         ModelBuilder tyre(e, o);
-        tyre.cylinder("tyre", rubber, {0, 0, 0}, {tuning.wheelRadius * 2, 0.2f, tuning.wheelRadius * 2}, {0, 0, 90});
+        tyre.cylinder("tyre", rubber, {0, 0, 0}, {tuning.wheelRadius * 2, 0.2f, tuning.wheelRadius * 2},
+                      {0, 0, 90});
       }
   root->addComponent<playercontrol>();
   root->addComponent<OffroadAutopilot>();
@@ -288,8 +331,8 @@ void buildPonds(Engine& e) {
     GameObject* o = e.createObject("Water");
     o->setTag("Water");
     o->transform().setPosition({pond.centre.x, level, pond.centre.y});
-    // The square inside the round shore: everywhere in it the bed lies under the surface.
-    const float side = pond.radius * 1.4f;
+    // A square well inside the round shore: all over it the water is at least 0.6 m deep.
+    const float side = pond.radius * 1.2f;
     auto* box = o->addComponent<BoxCollider>();
     box->setTrigger(true);
     box->setSize({side, 4, side});
@@ -336,6 +379,7 @@ void buildOffroadScene(Engine& e) {
   TextureLibrary& textures = TextureLibrary::of(e);
   if (!textures.contains("ring")) ProceduralTextures::registerAll(textures);
   if (!e.audio().hasClip("levelmusic")) SoundBank::registerAll(e.audio());
+  addVehicleClips(e.audio());
 
   GameObject* sun = e.createObject("Sun");
   sun->transform().setEulerAngles({50, -35, 0});
@@ -419,7 +463,8 @@ void buildOffroadScene(Engine& e) {
   director->playerlevelpos = slots;
   director->person = firstPassengerTemplate(chase);
   director->person2 = companionPassengerTemplate(chase);
-  for (int i = 0; i < kVehicleVariants; ++i) director->playertexture.push_back(ProceduralTextures::vehicleBody(i));
+  for (int i = 0; i < kVehicleVariants; ++i)
+    director->playertexture.push_back(ProceduralTextures::vehicleBody(i));
   director->droppoint = Template("droppoint", buildDropPoint);
   director->TimerText = hud.timer;
   director->music = music;
@@ -435,7 +480,8 @@ void buildOffroadScene(Engine& e) {
 void registerOffroadScene(Engine& engine) {
   engine.registerScene(OverlayNames::kOffroadScene, buildOffroadScene);
   installKitHooks(KitSettings::of(engine));
-  if (!engine.service<ScriptHooks>()) engine.addService<ScriptHooks>(std::make_unique<OffroadScriptHooks>(engine));
+  if (!engine.service<ScriptHooks>())
+    engine.addService<ScriptHooks>(std::make_unique<OffroadScriptHooks>(engine));
 }
 
 }  // namespace fm

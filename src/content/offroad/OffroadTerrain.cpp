@@ -74,9 +74,8 @@ float shapedHeight(float x, float z) {
     const Pond& pond = kPonds[i];
     const float d = glm::length(p - pond.centre);
     const float surface = hills(pond.centre.x, pond.centre.y) - kPondSink;
-    const float bowl = d < pond.radius
-                           ? surface - kPondBedDepth * (1 - (d / pond.radius) * (d / pond.radius))
-                           : surface + (d - pond.radius) * 0.25f;
+    const float bowl = d < pond.radius ? surface - kPondBedDepth * (1 - (d / pond.radius) * (d / pond.radius))
+                                       : surface + (d - pond.radius) * 0.25f;
     h = std::min(h, bowl);
   }
   for (const Canyon& c : kCanyons) {
@@ -91,7 +90,8 @@ float shapedHeight(float x, float z) {
 glm::u8vec4 groundColour(float x, float z, float h) {
   const glm::vec2 p(x, z);
   float track = 1e9f;
-  forEachLeg([&](const glm::vec2& a, const glm::vec2& b) { track = std::min(track, segmentDistance(p, a, b)); });
+  forEachLeg(
+      [&](const glm::vec2& a, const glm::vec2& b) { track = std::min(track, segmentDistance(p, a, b)); });
   glm::vec3 grass(0.36f, 0.55f, 0.22f);
   grass *= 0.9f + 0.1f * std::sin(x * 0.31f + z * 0.17f);
   const glm::vec3 dirt(0.55f, 0.42f, 0.27f);
@@ -106,11 +106,15 @@ glm::u8vec4 groundColour(float x, float z, float h) {
   return glm::u8vec4(glm::clamp(c, 0.0f, 1.0f) * 255.0f, 255);
 }
 
-float sampleCoord(int i) { return -OffroadTerrain::kHalfSize + static_cast<float>(i) * OffroadTerrain::kSpacing; }
+float sampleCoord(int i) {
+  return -OffroadTerrain::kHalfSize + static_cast<float>(i) * OffroadTerrain::kSpacing;
+}
 
 }  // namespace
 
-float OffroadTerrain::heightAt(float x, float z) { return shapedHeight(x, z); }
+float OffroadTerrain::heightAt(float x, float z) {
+  return shapedHeight(x, z);
+}
 
 float OffroadTerrain::pondLevel(int index) {
   const Pond& pond = kPonds[static_cast<std::size_t>(index)];
@@ -133,7 +137,8 @@ GameObject* OffroadTerrain::build(Engine& engine) {
       const float x = sampleCoord(i);
       const float z = sampleCoord(k);
       v.position = {x, h(i, k), z};
-      v.normal = glm::normalize(glm::vec3(h(i - 1, k) - h(i + 1, k), 2 * kSpacing, h(i, k - 1) - h(i, k + 1)));
+      v.normal =
+          glm::normalize(glm::vec3(h(i - 1, k) - h(i + 1, k), 2 * kSpacing, h(i, k - 1) - h(i, k + 1)));
       v.uv = {x / 8, z / 8};
       v.color = groundColour(x, z, h(i, k));
       vertices.push_back(v);

@@ -5,6 +5,8 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/MathUtil.h"
+#include "platform/core/Time.h"
+#include "platform/paths/PathMover.h"
 
 namespace fm {
 
@@ -49,18 +51,30 @@ void turn(const Handle<GameObject>& limb, float pitch, float roll = 0) {
 void PassengerPose::lateUpdate() {
   const Animator* a = animator.get();
   if (!a) return;
-  const Limbs l = poseFor(a->currentPose(), a->poseTime(), stepsPerSecond);
+  const std::string pose = a->currentPose();
+  const Limbs l = poseFor(pose, a->poseTime(), stepsPerSecond);
   turn(leftHip, l.leftHip);
   turn(rightHip, l.rightHip);
   turn(leftKnee, l.leftKnee);
   turn(rightKnee, l.rightKnee);
   turn(leftShoulder, l.leftShoulder);
   turn(rightShoulder, l.rightShoulder, l.rightShoulderRoll);
+  if (GameObject* b = body.get()) b->transform().setLocalPosition({0, pose == "sit" ? -sitLowering : 0, 0});
+  const PathMover* m = mover.get();
+  if (pose == "walk" && transform().parent() && !(m && m->isMoving())) {
+    glm::vec3 ahead = transform().forward();
+    ahead.y = 0;
+    if (glm::length(ahead) > 1e-4f)
+      transform().setPosition(transform().position() +
+                              glm::normalize(ahead) * strideSpeed * time().deltaTime());
+  }
 }
 
 void PassengerPose::describe(FieldList& fields) const {
   fields.add("animator", animator);
   fields.add("stepsPerSecond", stepsPerSecond);
+  fields.add("sitLowering", sitLowering);
+  fields.add("strideSpeed", strideSpeed);
 }
 
 }  // namespace fm

@@ -4,7 +4,11 @@
 // parameters the passenger components set that frame; the root's own pose is theirs.
 //
 // The limbs are pivot objects at the hips, knees and shoulders, whose rest pose hangs straight
-// down; this component only writes their local rotations.
+// down; this component writes their local rotations, and lowers the whole body while sitting so
+// that the feet stay on the floor under the seat (the passenger's own origin).
+//
+// A passenger who walks with no path under its feet while riding along with something (stepping
+// off the vehicle, still its child) walks straight ahead at `strideSpeed`.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -12,6 +16,7 @@
 namespace fm {
 
 class Animator;
+class PathMover;
 
 class PassengerPose : public Component {
  public:
@@ -22,6 +27,14 @@ class PassengerPose : public Component {
   Handle<GameObject> rightKnee;
   Handle<GameObject> leftShoulder;
   Handle<GameObject> rightShoulder;
+  // The figure, lowered by `sitLowering` (in its parent's units) while sitting: hip height over
+  // knee height, about 0.4 m.
+  Handle<GameObject> body;
+  float sitLowering = 0;
+  // The passenger's path mover; while it walks a path, it alone moves the passenger.
+  Handle<PathMover> mover;
+  // Metres per second of the walk away from the vehicle.
+  float strideSpeed = 1.3f;
   // Full step cycles per second of the walk (both legs), at the usual 1.3 m/s of a stroll.
   float stepsPerSecond = 1.6f;
 

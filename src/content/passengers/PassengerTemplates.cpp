@@ -104,6 +104,10 @@ void buildBody(Engine& engine, GameObject* root, const Look& look) {
   pose->rightKnee = rightKnee;
   pose->leftShoulder = leftShoulder;
   pose->rightShoulder = rightShoulder;
+  pose->body = body;
+  pose->mover = root->getComponent<PathMover>();
+  // Hips from 0.92 m standing to 0.5 m, a bench's height over the floor the feet rest on.
+  pose->sitLowering = 0.42f * kUnit;
 }
 
 GameObject* shadow(Engine& engine, GameObject* root) {
@@ -191,11 +195,11 @@ Template firstPassengerTemplate(Handle<SmooothFollow> camera) {
     root->setTag("person1");
     pickupZone(engine, root);
     root->addComponent<Animator>()->setRuntimeAnimatorController(passengerAnimatorController());
-    buildBody(engine, root, kFirstLook);
-    shadow(engine, root);
     // The mover comes before the passenger component, so that once seated the pin to the seat is
     // the last word in each frame.
     PathMover* mover = walker(root);
+    buildBody(engine, root, kFirstLook);
+    shadow(engine, root);
     auto* passenger = root->addComponent<changeanimations>();
     passenger->spline1 = mover;
     passenger->smooth = sceneCamera(engine, camera);
@@ -209,8 +213,8 @@ Template companionPassengerTemplate(Handle<SmooothFollow> camera) {
     root->setTag("pickup2");
     shadow(engine, root);
     root->addComponent<Animator>()->setRuntimeAnimatorController(passengerAnimatorController());
-    buildBody(engine, root, kCompanionLook);
     PathMover* mover = walker(root);
+    buildBody(engine, root, kCompanionLook);
     auto* passenger = root->addComponent<changeanimationsother>();
     passenger->spline2 = mover;
     passenger->smooth = sceneCamera(engine, camera);

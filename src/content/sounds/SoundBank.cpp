@@ -21,7 +21,9 @@ float noiseAt(std::int64_t i, std::uint32_t seed) {
   return static_cast<float>(h & 0xffff) / 32767.5f - 1.0f;
 }
 
-std::int64_t sampleIndex(double t) { return static_cast<std::int64_t>(t * SoundBank::kSampleRate); }
+std::int64_t sampleIndex(double t) {
+  return static_cast<std::int64_t>(t * SoundBank::kSampleRate);
+}
 
 // Smoothed noise: the average of a few neighbours, a cheap low-pass.
 float softNoise(std::int64_t i, std::uint32_t seed, int width, std::int64_t period = 0) {
@@ -39,7 +41,8 @@ float engine(double t) {
   constexpr double kFiring = 36;
   const double phase = std::fmod(t * kFiring, 1.0);
   const float pulse = static_cast<float>(std::exp(-phase * 7.0));  // each firing decays fast
-  const float body = static_cast<float>(0.5 * std::sin(kTau * kFiring * 2 * t) + 0.25 * std::sin(kTau * kFiring * 3 * t));
+  const float body =
+      static_cast<float>(0.5 * std::sin(kTau * kFiring * 2 * t) + 0.25 * std::sin(kTau * kFiring * 3 * t));
   const float rumble = softNoise(sampleIndex(t), 3u, 6, SoundBank::kSampleRate);
   return 0.55f * (pulse * (0.6f + 0.4f * body) + 0.25f * rumble * pulse) - 0.1f;
 }
@@ -47,10 +50,13 @@ float engine(double t) {
 float chime(double t, double freq, double start) {
   if (t < start) return 0;
   const double u = t - start;
-  return static_cast<float>(std::exp(-u * 9.0) * (std::sin(kTau * freq * u) + 0.3 * std::sin(kTau * freq * 2.01 * u)));
+  return static_cast<float>(std::exp(-u * 9.0) *
+                            (std::sin(kTau * freq * u) + 0.3 * std::sin(kTau * freq * 2.01 * u)));
 }
 
-float coins(double t) { return 0.45f * (chime(t, 1318.5, 0.0) + chime(t, 1760.0, 0.09)); }
+float coins(double t) {
+  return 0.45f * (chime(t, 1318.5, 0.0) + chime(t, 1760.0, 0.09));
+}
 
 float click(double t) {
   const float env = static_cast<float>(std::exp(-t * 90.0));
@@ -85,7 +91,9 @@ float pluck(double u, double freq, double decay) {
                                    0.15 * std::sin(kTau * freq * 3 * u)));
 }
 
-double midiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midiToHz(int note) {
+  return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 // An 8 s loop of 4 bars of 2 s: a bass note per beat and an arpeggio over a chord per bar.
 float music(double t, const int (&roots)[4], double beatsPerSecond, int arpeggioStep) {

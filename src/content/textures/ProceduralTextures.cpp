@@ -14,18 +14,23 @@ namespace {
 using Rgb = glm::vec3;
 
 std::uint32_t hash(int x, int y, std::uint32_t seed) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                    seed * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return h ^ (h >> 16);
 }
 
-float random01(int x, int y, std::uint32_t seed) { return static_cast<float>(hash(x, y, seed) & 0xffffff) / 16777215.0f; }
+float random01(int x, int y, std::uint32_t seed) {
+  return static_cast<float>(hash(x, y, seed) & 0xffffff) / 16777215.0f;
+}
 
 // Smooth value noise that tiles every `period` cells, 0..1.
 float valueNoise(float x, float y, int period, std::uint32_t seed) {
   const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
   const float fx = x - x0, fy = y - y0;
-  auto at = [&](int ix, int iy) { return random01(((ix % period) + period) % period, ((iy % period) + period) % period, seed); };
+  auto at = [&](int ix, int iy) {
+    return random01(((ix % period) + period) % period, ((iy % period) + period) % period, seed);
+  };
   const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
   const float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
   return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
@@ -69,7 +74,9 @@ TexturePtr paint(std::string name, int size, bool repeat, F&& f) {
 }
 
 // Coverage of a shape with a signed distance `d` pixels (negative inside), 1.5-pixel soft edge.
-float coverage(float d) { return std::clamp(0.5f - d / 1.5f, 0.0f, 1.0f); }
+float coverage(float d) {
+  return std::clamp(0.5f - d / 1.5f, 0.0f, 1.0f);
+}
 
 constexpr std::array<Rgb, ProceduralTextures::kBodyVariants> kBodyColors{{
     {0.98f, 0.80f, 0.10f},  // taxi yellow
@@ -82,15 +89,29 @@ constexpr std::array<Rgb, ProceduralTextures::kBodyVariants> kBodyColors{{
     {0.15f, 0.15f, 0.17f},  // black
 }};
 constexpr std::array<Rgb, ProceduralTextures::kBodyVariants> kStripeColors{{
-    {0.10f, 0.35f, 0.15f}, {0.98f, 0.85f, 0.15f}, {0.95f, 0.95f, 0.95f}, {0.95f, 0.75f, 0.10f},
-    {0.20f, 0.20f, 0.22f}, {0.95f, 0.80f, 0.20f}, {0.85f, 0.15f, 0.15f}, {0.95f, 0.60f, 0.05f},
+    {0.10f, 0.35f, 0.15f},
+    {0.98f, 0.85f, 0.15f},
+    {0.95f, 0.95f, 0.95f},
+    {0.95f, 0.75f, 0.10f},
+    {0.20f, 0.20f, 0.22f},
+    {0.95f, 0.80f, 0.20f},
+    {0.85f, 0.15f, 0.15f},
+    {0.95f, 0.60f, 0.05f},
 }};
 constexpr std::array<Rgb, ProceduralTextures::kClothesVariants> kClothColors{{
-    {0.85f, 0.20f, 0.25f}, {0.20f, 0.40f, 0.80f}, {0.95f, 0.75f, 0.20f}, {0.25f, 0.60f, 0.35f},
-    {0.90f, 0.90f, 0.92f}, {0.55f, 0.30f, 0.15f}, {0.85f, 0.45f, 0.70f}, {0.30f, 0.30f, 0.35f},
+    {0.85f, 0.20f, 0.25f},
+    {0.20f, 0.40f, 0.80f},
+    {0.95f, 0.75f, 0.20f},
+    {0.25f, 0.60f, 0.35f},
+    {0.90f, 0.90f, 0.92f},
+    {0.55f, 0.30f, 0.15f},
+    {0.85f, 0.45f, 0.70f},
+    {0.30f, 0.30f, 0.35f},
 }};
 
-int wrap(int variant, int count) { return ((variant % count) + count) % count; }
+int wrap(int variant, int count) {
+  return ((variant % count) + count) % count;
+}
 
 }  // namespace
 
@@ -112,10 +133,17 @@ TexturePtr ProceduralTextures::clothes(int variant) {
   return paint("clothes" + std::to_string(v), 64, true, [&](int x, int y) {
     Rgb c = base;
     switch (v % 4) {
-      case 0: break;                                          // plain
-      case 1: if ((y / 6) % 2) c = second; break;             // stripes
-      case 2: if (((x / 8) + (y / 8)) % 2) c = base * 0.7f; break;  // checks
-      case 3: if ((x % 16 < 3) || (y % 16 < 3)) c = second; break;  // plaid lines
+      case 0:
+        break;  // plain
+      case 1:
+        if ((y / 6) % 2) c = second;
+        break;  // stripes
+      case 2:
+        if (((x / 8) + (y / 8)) % 2) c = base * 0.7f;
+        break;  // checks
+      case 3:
+        if ((x % 16 < 3) || (y % 16 < 3)) c = second;
+        break;  // plaid lines
     }
     c *= 0.85f + 0.15f * random01(x, y, 50u + v);  // woven grain
     return toPixel(c);
@@ -127,7 +155,7 @@ TexturePtr ProceduralTextures::road() {
   return paint("road", kSize, true, [](int x, int y) {
     const float n = tiledFractal(x, y, kSize, 16, 11u);
     Rgb c = Rgb(0.24f, 0.24f, 0.26f) * (0.8f + 0.35f * n + 0.15f * random01(x, y, 12u));
-    if (x >= 8 && x < 16) c = Rgb(0.85f);                                     // edge lines
+    if (x >= 8 && x < 16) c = Rgb(0.85f);  // edge lines
     if (x >= kSize - 16 && x < kSize - 8) c = Rgb(0.85f);
     if (x >= kSize / 2 - 4 && x < kSize / 2 + 4 && (y % 128) < 64) c = Rgb(0.92f, 0.78f, 0.15f);  // dashes
     return toPixel(c);

@@ -49,8 +49,8 @@ char32_t nextCodepoint(std::string_view s, std::size_t& i) {
 
 std::filesystem::path FontAtlas::findFont(bool bold) {
   const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-  for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
-                          "/usr/local/share/fonts"}) {
+  for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
+                          "/usr/share/fonts/TTF", "/usr/local/share/fonts"}) {
     std::filesystem::path p = std::filesystem::path(dir) / file;
     std::error_code ec;
     if (std::filesystem::exists(p, ec)) return p;
@@ -123,7 +123,8 @@ FontAtlas::FontAtlas(Log& log) {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasWidth, kAtlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasWidth, kAtlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+               pixels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -183,7 +184,8 @@ void FontAtlas::layout(std::string_view text, float fontSize, bool bold, float p
     const float advance = g->advance * s;
     if (wrapWidth > 0 && pen + advance > wrapWidth + 0.01f && wordPen > 0) {
       // Move the current word to a new line.
-      std::vector<Quad> moved(lines.back().begin() + static_cast<std::ptrdiff_t>(wordStart), lines.back().end());
+      std::vector<Quad> moved(lines.back().begin() + static_cast<std::ptrdiff_t>(wordStart),
+                              lines.back().end());
       lines.back().resize(wordStart);
       float width = 0;
       for (const Quad& q : lines.back()) width = std::max(width, q.max.x);

@@ -16,7 +16,8 @@ double FrameStats::quantile(double q) const {
 
 std::string FrameStats::summary() const {
   char line[128];
-  std::snprintf(line, sizeof line, "frames %zu  median %.2f ms  p95 %.2f ms", samples_.size(), median(), p95());
+  std::snprintf(line, sizeof line, "frames %zu  median %.2f ms  p95 %.2f ms", samples_.size(), median(),
+                p95());
   return line;
 }
 

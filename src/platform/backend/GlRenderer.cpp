@@ -20,6 +20,9 @@ namespace {
 
 constexpr GLuint kInstanceAttrib = 4;  // 4..7 model matrix, 8 colour, 9 uv transform, 10 params
 
+// Lighting and fog are worked out per vertex and only the texture and the shadow per pixel:
+// on a software rasteriser the pixel shader is most of a frame, and at phone resolutions the
+// difference is hard to see.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -35,62 +38,51 @@ layout(location = 10) in vec4 iParams;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform vec3 uCameraPos;
-out vec3 vNormal;
+uniform vec3 uSunDirection;  // the way the light travels
+uniform float uFogDensity;   // 0: no fog
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vShadow;
-out float vDistance;
-flat out float vUnlit;
+out vec3 vLight;  // x: sunlight reaching the surface 0..1, y: fog factor (1 = clear), z: unlit
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   // Cofactor matrix: the inverse transpose up to a scale, right for non-uniform scales too.
   mat3 m = mat3(model);
   mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-  vNormal = cof * aNormal * sign(dot(m[0], cross(m[1], m[2])));
+  vec3 n = normalize(cof * aNormal * sign(dot(m[0], cross(m[1], m[2]))));
+  float f = uFogDensity * length(world.xyz - uCameraPos);
+  vLight = vec3(max(dot(n, -uSunDirection), 0.0), exp(-f * f), iParams.x);
   vUv = aUv * iUvTransform.xy + iUvTransform.zw;
   vColor = aColor * iColor;
   vShadow = (uShadowMatrix * world).xyz;
-  vDistance = length(world.xyz - uCameraPos);
-  vUnlit = iParams.x;
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* kLitFragment = R"(
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vShadow;
-in float vDistance;
-flat in float vUnlit;
+in vec3 vLight;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform vec3 uSunDirection;  // the way the light travels
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
 uniform int uShadows;
 uniform vec3 uFogColor;
-uniform float uFogDensity;  // 0: no fog
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 base = texture(uTexture, vUv) * vColor;
   vec3 color = base.rgb;
-  if (vUnlit < 0.5) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float direct = max(dot(n, -uSunDirection), 0.0);
+  if (vLight.z < 0.5) {
     float lit = 1.0;
-    if (uShadows != 0 && direct > 0.0 && all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0))))
+    if (uShadows != 0 && vLight.x > 0.0 && all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0))))
       lit = 1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015)));
-    color = base.rgb * (uAmbient + uSunColor * direct * lit);
+    color = base.rgb * (uAmbient + uSunColor * (vLight.x * lit));
   }
-  if (uFogDensity > 0.0) {
-    float f = uFogDensity * vDistance;
-    color = mix(uFogColor, color, exp(-f * f));
-  }
-  fragColor = vec4(color, base.a);
+  fragColor = vec4(mix(uFogColor, color, vLight.y), base.a);
 }
 )";
 
@@ -149,13 +141,61 @@ bool sphereVisible(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, f
   return true;
 }
 
+// Meshes above this many triangles are cut into clusters of about kClusterTriangles each.
+constexpr std::size_t kClusterThreshold = 4000;
+constexpr std::size_t kClusterTriangles = 1500;
+
+// Sorts a mesh's triangles into a grid over its bounds (x and z: the ground plane, where big meshes
+// spread) and returns each cell's index range and bounding sphere; small meshes stay one cluster.
+std::vector<GlRenderer::Cluster> clusterTriangles(const Mesh& mesh, std::vector<std::uint32_t>& out) {
+  const auto& idx = mesh.indices();
+  const auto& v = mesh.vertices();
+  const std::size_t triangles = idx.size() / 3;
+  if (triangles <= kClusterThreshold) {
+    out = idx;
+    return {{0, static_cast<GLsizei>(idx.size()), mesh.boundsCenter(), mesh.boundsRadius()}};
+  }
+  const int cells =
+      std::clamp(static_cast<int>(std::ceil(std::sqrt(double(triangles) / kClusterTriangles))), 2, 16);
+  const glm::vec3 lo = mesh.boundsMin(), size = glm::max(mesh.boundsMax() - lo, glm::vec3(1e-3f));
+  std::vector<std::vector<std::uint32_t>> buckets(static_cast<std::size_t>(cells) * cells);
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const glm::vec3 c =
+        (v[idx[3 * t]].position + v[idx[3 * t + 1]].position + v[idx[3 * t + 2]].position) / 3.0f;
+    const int cx = std::clamp(static_cast<int>((c.x - lo.x) / size.x * cells), 0, cells - 1);
+    const int cz = std::clamp(static_cast<int>((c.z - lo.z) / size.z * cells), 0, cells - 1);
+    auto& b = buckets[static_cast<std::size_t>(cz) * cells + cx];
+    b.insert(b.end(), {idx[3 * t], idx[3 * t + 1], idx[3 * t + 2]});
+  }
+  std::vector<GlRenderer::Cluster> clusters;
+  out.clear();
+  out.reserve(idx.size());
+  for (const auto& b : buckets) {
+    if (b.empty()) continue;
+    glm::vec3 bmin = v[b[0]].position, bmax = bmin;
+    for (std::uint32_t i : b) {
+      bmin = glm::min(bmin, v[i].position);
+      bmax = glm::max(bmax, v[i].position);
+    }
+    GlRenderer::Cluster c;
+    c.firstIndex = static_cast<GLsizei>(out.size());
+    c.indexCount = static_cast<GLsizei>(b.size());
+    c.center = (bmin + bmax) * 0.5f;
+    c.radius = glm::length(bmax - bmin) * 0.5f;
+    clusters.push_back(c);
+    out.insert(out.end(), b.begin(), b.end());
+  }
+  return clusters;
+}
+
 struct Viewport {
   GLint x, y;
   GLsizei w, h;
 };
 
 Viewport pixelRect(const ViewportRect& r, glm::ivec2 size) {
-  const GLint x0 = static_cast<GLint>(std::lround(r.x * size.x)), y0 = static_cast<GLint>(std::lround(r.y * size.y));
+  const GLint x0 = static_cast<GLint>(std::lround(r.x * size.x)),
+              y0 = static_cast<GLint>(std::lround(r.y * size.y));
   const GLint x1 = static_cast<GLint>(std::lround((r.x + r.width) * size.x));
   const GLint y1 = static_cast<GLint>(std::lround((r.y + r.height) * size.y));
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
@@ -227,32 +267,37 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices().size() * sizeof(MeshVertex)),
                mesh->vertices().data(), GL_STATIC_DRAW);
+  std::vector<std::uint32_t> indices;
+  g.clusters = clusterTriangles(*mesh, indices);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
-               mesh->indices().data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
   const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   for (GLuint a = kInstanceAttrib; a <= kInstanceAttrib + 6; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
   glBindVertexArray(0);
-  g.indexCount = static_cast<GLsizei>(mesh->indices().size());
   return &g;
 }
 
 void GlRenderer::bindInstanceAttributes(std::size_t byteOffset) {
   const auto stride = static_cast<GLsizei>(sizeof(Instance));
   for (GLuint c = 0; c < 4; ++c)
-    glVertexAttribPointer(kInstanceAttrib + c, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(byteOffset + offsetof(Instance, model) + c * sizeof(glm::vec4)));
+    glVertexAttribPointer(
+        kInstanceAttrib + c, 4, GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<void*>(byteOffset + offsetof(Instance, model) + c * sizeof(glm::vec4)));
   glVertexAttribPointer(kInstanceAttrib + 4, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(byteOffset + offsetof(Instance, color)));
   glVertexAttribPointer(kInstanceAttrib + 5, 4, GL_FLOAT, GL_FALSE, stride,
@@ -273,14 +318,18 @@ void GlRenderer::collectItems(Engine& engine) {
     it.model = r->transform().localToWorldMatrix();
     it.color = m.color;
     it.uvTransform = {m.textureScale, m.textureOffset};
-    it.center = glm::vec3(it.model * glm::vec4(r->mesh()->boundsCenter(), 1));
     const float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
                                   glm::length(glm::vec3(it.model[2]))});
-    it.radius = r->mesh()->boundsRadius() * scale;
     it.unlit = m.unlit;
     it.transparent = m.color.a < 0.999f;
     it.castShadows = r->castShadows() && !it.transparent;
-    items_.push_back(it);
+    it.depth = 0;
+    for (const Cluster& c : it.mesh->clusters) {
+      it.cluster = &c;
+      it.center = glm::vec3(it.model * glm::vec4(c.center, 1));
+      it.radius = c.radius * scale;
+      items_.push_back(it);
+    }
   }
 }
 
@@ -289,13 +338,33 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
   std::vector<std::size_t> order = orderIn;
   // Instances draw in order, so near to far inside each batch lets the depth test skip the shading
   // of what is hidden (on a software rasteriser most of the frame's cost).
-  if (sortByKey)
+  if (sortByKey) {
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
       const Item &x = items_[a], &y = items_[b];
-      if (x.mesh != y.mesh) return x.mesh < y.mesh;
+      if (x.cluster != y.cluster) return x.cluster < y.cluster;
       if (x.texture != y.texture) return x.texture < y.texture;
       return x.depth < y.depth;
     });
+    // Then the batches themselves near to far, by their nearest instance (the terrain's clusters).
+    struct Run {
+      std::size_t begin, end;
+      float depth;
+    };
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const Item& it = items_[order[i]];
+      if (runs.empty() || items_[order[runs.back().begin]].cluster != it.cluster ||
+          items_[order[runs.back().begin]].texture != it.texture)
+        runs.push_back({i, i + 1, it.depth});
+      else
+        runs.back().end = i + 1;
+    }
+    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.depth < b.depth; });
+    std::vector<std::size_t> sorted;
+    sorted.reserve(order.size());
+    for (const Run& r : runs) sorted.insert(sorted.end(), order.begin() + r.begin, order.begin() + r.end);
+    order.swap(sorted);
+  }
   instances_.resize(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     const Item& it = items_[order[i]];
@@ -311,7 +380,7 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
   while (start < order.size()) {
     const Item& first = items_[order[start]];
     std::size_t end = start + 1;
-    while (end < order.size() && items_[order[end]].mesh == first.mesh &&
+    while (end < order.size() && items_[order[end]].cluster == first.cluster &&
            (depthOnly || items_[order[end]].texture == first.texture))
       ++end;
     glBindVertexArray(first.mesh->vao);
@@ -320,8 +389,10 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, first.texture);
     }
-    glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(end - start));
+    glDrawElementsInstanced(
+        GL_TRIANGLES, first.cluster->indexCount, GL_UNSIGNED_INT,
+        reinterpret_cast<void*>(static_cast<std::size_t>(first.cluster->firstIndex) * sizeof(std::uint32_t)),
+        static_cast<GLsizei>(end - start));
     ++stats_.drawCalls;
     stats_.instances += static_cast<int>(end - start);
     start = end;
@@ -339,8 +410,10 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   // A sphere around the first shadowDistance metres of the view, so the map does not change size
   // as the camera turns; its centre snaps to whole texels so shadow edges do not crawl.
   const float dist = std::min(options_.shadowDistance, view->farClip());
-  const float ty = view->orthographic() ? view->orthographicSize() / dist : std::tan(glm::radians(view->fieldOfView()) * 0.5f);
-  const float radius = std::sqrt(0.25f * dist * dist + dist * dist * ty * ty * (1 + view->aspect() * view->aspect()));
+  const float ty = view->orthographic() ? view->orthographicSize() / dist
+                                        : std::tan(glm::radians(view->fieldOfView()) * 0.5f);
+  const float radius =
+      std::sqrt(0.25f * dist * dist + dist * dist * ty * ty * (1 + view->aspect() * view->aspect()));
   glm::vec3 center = view->transform().position() + view->transform().forward() * (dist * 0.5f);
   const glm::vec3 up = std::abs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   const glm::mat4 rotation = glm::lookAtLH(glm::vec3(0), lightDir, up);
@@ -353,7 +426,8 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   const glm::mat4 lightView = glm::lookAtLH(center - lightDir * (depthRange * 0.5f), center, up);
   const glm::mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, depthRange);
   const glm::mat4 lightViewProj = lightProj * lightView;
-  const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+  const glm::mat4 bias =
+      glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
   shadowMatrix_ = bias * lightViewProj;
 
   const auto planes = frustumPlanes(lightViewProj);
@@ -371,13 +445,19 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);
+  // Only the faces turned away from the sun go into the map: closed shapes still cast through
+  // them, while the sunlit ground (a height field's every triangle) costs nothing here and lit
+  // faces cannot shadow themselves.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_FRONT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   depth_.use();
   glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
   drawItems(casters, true, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
   shadowsThisFrame_ = true;
 }
 
@@ -465,9 +545,8 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   }
 
   if (!transparent.empty()) {
-    std::sort(transparent.begin(), transparent.end(), [&](std::size_t a, std::size_t b) {
-      return items_[a].depth > items_[b].depth;
-    });
+    std::sort(transparent.begin(), transparent.end(),
+              [&](std::size_t a, std::size_t b) { return items_[a].depth > items_[b].depth; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -506,7 +585,8 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
                    textures_.framebuffer(c->targetTexture()));
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
-  if (cameras.empty() || std::all_of(cameras.begin(), cameras.end(), [](Camera* c) { return c->targetTexture() != nullptr; })) {
+  if (cameras.empty() ||
+      std::all_of(cameras.begin(), cameras.end(), [](Camera* c) { return c->targetTexture() != nullptr; })) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }

@@ -31,10 +31,17 @@ class Log;
 class GlRenderer {
  public:
   struct Options {
-    // Shadow map edge in texels; 0 turns shadows off. Usually 2048.
-    int shadowMapSize = 2048;
+    // Shadow map edge in texels; 0 turns shadows off. 1024 over 35 m gives texels of about 7 cm.
+    int shadowMapSize = 1024;
     // Metres of the main camera's view that get shadows.
-    float shadowDistance = 60;
+    float shadowDistance = 35;
+  };
+  // A part of a mesh's triangles that is culled on its own: big meshes (terrain, merged scenery)
+  // are cut into a grid of clusters, so only what is in view is processed.
+  struct Cluster {
+    GLsizei firstIndex = 0, indexCount = 0;
+    glm::vec3 center{0};  // bounding sphere in the mesh's own axes
+    float radius = 0;
   };
   struct Stats {
     int drawCalls = 0;
@@ -57,11 +64,12 @@ class GlRenderer {
   struct GpuMesh {
     std::weak_ptr<const Mesh> owner;
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
+    std::vector<Cluster> clusters;
   };
   // One renderer's data for this frame, in world space.
   struct Item {
     GpuMesh* mesh;
+    const Cluster* cluster;
     GLuint texture;
     glm::mat4 model;
     glm::vec4 color;

@@ -67,7 +67,8 @@ GlTextureCache::Entry& GlTextureCache::entry(const TexturePtr& texture) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   // Bilinear within the nearest mipmap level: trilinear filtering costs a software rasteriser
   // twice the texture reads for a difference hard to see at phone resolutions.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture->smooth() ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  texture->smooth() ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture->smooth() ? GL_LINEAR : GL_NEAREST);
   e.revision = texture->revision();
   e.width = texture->width();

@@ -18,7 +18,9 @@ namespace fm {
 
 namespace {
 
-glm::vec3 toAl(const glm::vec3& v) { return {v.x, v.y, -v.z}; }
+glm::vec3 toAl(const glm::vec3& v) {
+  return {v.x, v.y, -v.z};
+}
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 
 namespace fm {
 
-bool PngWriter::write(const std::filesystem::path& file, const std::vector<std::uint8_t>& rgba, int width, int height,
-                      std::string& error) {
+bool PngWriter::write(const std::filesystem::path& file, const std::vector<std::uint8_t>& rgba, int width,
+                      int height, std::string& error) {
   if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) {
     error = "no picture to write";
     return false;

@@ -11,8 +11,8 @@ namespace fm {
 class PngWriter {
  public:
   // False with `error` set when the file cannot be written; the directory is created if needed.
-  static bool write(const std::filesystem::path& file, const std::vector<std::uint8_t>& rgba, int width, int height,
-                    std::string& error);
+  static bool write(const std::filesystem::path& file, const std::vector<std::uint8_t>& rgba, int width,
+                    int height, std::string& error);
 };
 
 }  // namespace fm

@@ -110,14 +110,30 @@ void SdlInput::handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 
     case SDL_KEYUP: {
       const bool down = event.type == SDL_KEYDOWN;
       switch (event.key.keysym.scancode) {
-        case SDL_SCANCODE_W: hold("Throttle", Holder::Keyboard1, down); break;
-        case SDL_SCANCODE_UP: hold("Throttle", Holder::Keyboard2, down); break;
-        case SDL_SCANCODE_S: hold("Brake", Holder::Keyboard1, down); break;
-        case SDL_SCANCODE_DOWN: hold("Brake", Holder::Keyboard2, down); break;
-        case SDL_SCANCODE_A: hold("Left", Holder::Keyboard1, down); break;
-        case SDL_SCANCODE_LEFT: hold("Left", Holder::Keyboard2, down); break;
-        case SDL_SCANCODE_D: hold("Right", Holder::Keyboard1, down); break;
-        case SDL_SCANCODE_RIGHT: hold("Right", Holder::Keyboard2, down); break;
+        case SDL_SCANCODE_W:
+          hold("Throttle", Holder::Keyboard1, down);
+          break;
+        case SDL_SCANCODE_UP:
+          hold("Throttle", Holder::Keyboard2, down);
+          break;
+        case SDL_SCANCODE_S:
+          hold("Brake", Holder::Keyboard1, down);
+          break;
+        case SDL_SCANCODE_DOWN:
+          hold("Brake", Holder::Keyboard2, down);
+          break;
+        case SDL_SCANCODE_A:
+          hold("Left", Holder::Keyboard1, down);
+          break;
+        case SDL_SCANCODE_LEFT:
+          hold("Left", Holder::Keyboard2, down);
+          break;
+        case SDL_SCANCODE_D:
+          hold("Right", Holder::Keyboard1, down);
+          break;
+        case SDL_SCANCODE_RIGHT:
+          hold("Right", Holder::Keyboard2, down);
+          break;
         case SDL_SCANCODE_ESCAPE:
         case SDL_SCANCODE_AC_BACK:  // a phone's back button
           if (down && !event.key.repeat) {
@@ -130,7 +146,8 @@ void SdlInput::handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 
         case SDL_SCANCODE_C:
           if (down && !event.key.repeat) clickControl("ChangeCameraView");
           break;
-        default: break;
+        default:
+          break;
       }
       break;
     }
@@ -142,7 +159,8 @@ void SdlInput::handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 
         SDL_GameControllerClose(pad_);
         pad_ = nullptr;
         for (auto& [name, set] : holders_)
-          for (Holder h : {Holder::GamepadTrigger, Holder::GamepadButton, Holder::GamepadStick, Holder::GamepadPad})
+          for (Holder h :
+               {Holder::GamepadTrigger, Holder::GamepadButton, Holder::GamepadStick, Holder::GamepadPad})
             set.erase(h);
       }
       break;
@@ -150,10 +168,18 @@ void SdlInput::handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 
     case SDL_CONTROLLERBUTTONUP: {
       const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
       switch (event.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: hold("Throttle", Holder::GamepadButton, down); break;
-        case SDL_CONTROLLER_BUTTON_B: hold("Brake", Holder::GamepadButton, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: hold("Left", Holder::GamepadPad, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: hold("Right", Holder::GamepadPad, down); break;
+        case SDL_CONTROLLER_BUTTON_A:
+          hold("Throttle", Holder::GamepadButton, down);
+          break;
+        case SDL_CONTROLLER_BUTTON_B:
+          hold("Brake", Holder::GamepadButton, down);
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          hold("Left", Holder::GamepadPad, down);
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          hold("Right", Holder::GamepadPad, down);
+          break;
         case SDL_CONTROLLER_BUTTON_START:
           if (down) {
             if (ui.findActive<Selectable>("Pause"))
@@ -165,7 +191,8 @@ void SdlInput::handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 
         case SDL_CONTROLLER_BUTTON_Y:
           if (down) clickControl("ChangeCameraView");
           break;
-        default: break;
+        default:
+          break;
       }
       break;
     }
@@ -173,20 +200,24 @@ void SdlInput::handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 
       // Keys and fingers let go while the window is away never send their release.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 void SdlInput::update() {
   if (pad_) {
-    hold("Throttle", Holder::GamepadTrigger, axisValue(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerThreshold);
-    hold("Brake", Holder::GamepadTrigger, axisValue(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerThreshold);
+    hold("Throttle", Holder::GamepadTrigger,
+         axisValue(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerThreshold);
+    hold("Brake", Holder::GamepadTrigger,
+         axisValue(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerThreshold);
     const float x = axisValue(pad_, SDL_CONTROLLER_AXIS_LEFTX);
     hold("Left", Holder::GamepadStick, x < -kStickThreshold);
     hold("Right", Holder::GamepadStick, x > kStickThreshold);
     // The orbit camera's axes follow the right stick; only moves of the stick write them, so a
     // touch drag on the orbit area keeps working when the stick rests.
-    glm::vec2 stick(axisValue(pad_, SDL_CONTROLLER_AXIS_RIGHTX), -axisValue(pad_, SDL_CONTROLLER_AXIS_RIGHTY));
+    glm::vec2 stick(axisValue(pad_, SDL_CONTROLLER_AXIS_RIGHTX),
+                    -axisValue(pad_, SDL_CONTROLLER_AXIS_RIGHTY));
     if (glm::length(stick) < kStickDeadZone) stick = glm::vec2(0);
     if (stick != rightStick_) {
       engine_.input().setAxis("Horizontal1", stick.x);

@@ -27,8 +27,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, Log& log, std
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
   std::unique_ptr<SdlWindow> w(new SdlWindow());
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                options.height, flags);
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.width, options.height, flags);
   if (!w->window_) {
     error = std::string("cannot create the window: ") + SDL_GetError();
     return nullptr;
@@ -73,7 +73,9 @@ void SdlWindow::setSize(int width, int height) {
   SDL_SetWindowSize(window_, width, height);
 }
 
-void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::swap() {
+  SDL_GL_SwapWindow(window_);
+}
 
 bool SdlWindow::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
   const glm::ivec2 size = drawableSize();
@@ -89,7 +91,8 @@ bool SdlWindow::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& hei
   rgba.resize(raw.size());
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   for (int y = 0; y < height; ++y)
-    std::copy_n(&raw[static_cast<std::size_t>(height - 1 - y) * row], row, &rgba[static_cast<std::size_t>(y) * row]);
+    std::copy_n(&raw[static_cast<std::size_t>(height - 1 - y) * row], row,
+                &rgba[static_cast<std::size_t>(y) * row]);
   for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window is opaque
   return true;
 }

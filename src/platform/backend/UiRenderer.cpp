@@ -74,13 +74,16 @@ UiRenderer::UiRenderer(Log& log, GlTextureCache& textures)
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   const auto stride = static_cast<GLsizei>(sizeof(Vertex));
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, color)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, alphaOnly)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, alphaOnly)));
   glBindVertexArray(0);
 }
 
@@ -148,7 +151,8 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
         if (corner < end) rim.push_back(squareEdge(corner));
       rim.push_back(squareEdge(std::min(end, 360.0f)));
       const Vertex centre = at({0.5f, 0.5f});
-      for (std::size_t i = 0; i + 1 < rim.size(); ++i) addTriangle(texture, centre, at(rim[i]), at(rim[i + 1]));
+      for (std::size_t i = 0; i + 1 < rim.size(); ++i)
+        addTriangle(texture, centre, at(rim[i]), at(rim[i + 1]));
       break;
     }
   }
@@ -159,8 +163,8 @@ void UiRenderer::addText(const Text& text, const UiRect& rect, float pixelsPerUn
   std::vector<std::vector<FontAtlas::Quad>> lines;
   std::vector<float> widths;
   float lineHeight = 0;
-  font_.layout(text.text(), static_cast<float>(text.fontSize()), text.bold(), pixelsPerUnit, rect.size.x, lines,
-               widths, lineHeight);
+  font_.layout(text.text(), static_cast<float>(text.fontSize()), text.bold(), pixelsPerUnit, rect.size.x,
+               lines, widths, lineHeight);
   const auto a = static_cast<int>(text.alignment());
   const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
   const float blockHeight = lineHeight * static_cast<float>(lines.size());
@@ -171,8 +175,9 @@ void UiRenderer::addText(const Text& text, const UiRect& rect, float pixelsPerUn
   // Glyph edges on whole pixels keep small text crisp.
   auto snap = [&](float v) { return std::round(v * pixelsPerUnit) / pixelsPerUnit; };
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    const float x = column == 0 ? rect.min.x : column == 1 ? rect.min.x + (rect.size.x - widths[l]) * 0.5f
-                                                           : rect.max().x - widths[l];
+    const float x = column == 0   ? rect.min.x
+                    : column == 1 ? rect.min.x + (rect.size.x - widths[l]) * 0.5f
+                                  : rect.max().x - widths[l];
     const glm::vec2 origin(snap(x), snap(top - lineHeight * static_cast<float>(l)));
     for (const FontAtlas::Quad& q : lines[l]) {
       const glm::vec2 lo = origin + q.min, hi = origin + q.max;

@@ -60,11 +60,17 @@ WindowBackend::~WindowBackend() {
   textures_.reset();
 }
 
-bool WindowBackend::valid() const { return scene_->valid() && ui_->valid(); }
+bool WindowBackend::valid() const {
+  return scene_->valid() && ui_->valid();
+}
 
-const GlRenderer::Stats& WindowBackend::renderStats() const { return scene_->stats(); }
+const GlRenderer::Stats& WindowBackend::renderStats() const {
+  return scene_->stats();
+}
 
-std::string WindowBackend::rendererName() const { return window_.rendererName(); }
+std::string WindowBackend::rendererName() const {
+  return window_.rendererName();
+}
 
 void WindowBackend::syncScreenSize() {
   const glm::ivec2 d = window_.drawableSize();

@@ -18,8 +18,7 @@ void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
 void Transform::touch() {
   // One counter for every transform, so that a re-parented object always reads newer than anything
   // its old or new parents held.
-  static std::uint64_t counter = 0;
-  stamp_ = ++counter;
+  stamp_ = ++stampCounter_;
 }
 
 std::uint64_t Transform::hierarchyStamp() const {

@@ -93,6 +93,8 @@ class Transform {
   // The newest change stamp of this transform and its parents: it differs from an earlier reading
   // exactly when the world pose may have changed since.
   std::uint64_t hierarchyStamp() const;
+  // The newest stamp of any transform: unchanged since an earlier reading means nothing moved.
+  static std::uint64_t latestStamp() { return stampCounter_; }
 
  private:
   friend class GameObject;
@@ -102,11 +104,12 @@ class Transform {
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
+  std::uint64_t stamp_ = 0;  // next to parent_: the physics world reads the two together every step
   std::vector<Transform*> children_;
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
-  std::uint64_t stamp_ = 0;
+  static inline std::uint64_t stampCounter_ = 0;
 };
 
 }  // namespace fm

@@ -230,8 +230,11 @@ void VehicleController::fixedUpdate() {
     w->brakeTorque = driving ? 0 : rearBrake;
   }
 
-  // Steering narrows with speed.
-  const float lock = glm::mix(t.steerAtRest, t.steerAtTopSpeed, std::clamp(std::abs(v) / t.maxSpeed, 0.0f, 1.0f));
+  // Steering narrows with speed: full lock is what keeps the turn within steerGrip of sideways
+  // acceleration (a bicycle model: tan(lock) = wheelbase × a / v²), never below steerAtTopSpeed.
+  const float wheelbase = std::max(0.5f, t.frontAxle - t.rearAxle);
+  const float gripLock = glm::degrees(std::atan(wheelbase * t.steerGrip / std::max(v * v, 1e-3f)));
+  const float lock = std::clamp(gripLock, t.steerAtTopSpeed, t.steerAtRest);
   steer_ = moveTowards(steer_, steerInput_ * lock, t.steerSpeed * dt);
   if (front) front->steerAngle = steer_;
 

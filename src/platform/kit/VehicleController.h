@@ -11,7 +11,8 @@
 //   - brake: shared front and rear; held at a standstill (a quarter second) it selects reverse,
 //     in which the brake drives backwards and the throttle brakes, until the throttle is held at a
 //     standstill again;
-//   - steering: full lock narrowing from steerAtRest to steerAtTopSpeed, turned at steerSpeed;
+//   - steering: full lock narrowing with speed from steerAtRest toward steerAtTopSpeed, so that
+//     a full turn asks about steerGrip of sideways acceleration; turned at steerSpeed;
 //   - anti-roll across the rear axle and air drag.
 // Collisions above minimumCollisionForce (impact speed along the normal) with the damage option on
 // call the kit's per-part step once for each deformable part, at most once per physics step. Every

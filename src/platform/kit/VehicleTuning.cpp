@@ -25,7 +25,7 @@ VehicleTuning VehicleTuning::offroadRickshaw() {
   t.damper = 1300;
   t.grip = 1.2f;
   t.rollInfluence = 0.04f;
-  t.antiRoll = 6000;
+  t.antiRoll = 5000;
   t.peakTorque = 30;
   t.peakTorqueRpm = 4000;
   t.launchRpm = 3500;
@@ -40,7 +40,7 @@ VehicleTuning VehicleTuning::offroadRickshaw() {
   t.coastTorque = 16;
   t.dragFactor = 1.0f;
   t.steerAtRest = 32;
-  t.steerAtTopSpeed = 10;
+  t.steerAtTopSpeed = 5;
   t.steerSpeed = 180;
   t.useDamage = false;
   return t;

@@ -31,7 +31,7 @@ struct VehicleTuning {
   float damper = 1800;        // N·s/m, both directions
   float grip = 1.1f;          // tyre friction coefficient
   float rollInfluence = 0.05f;
-  float antiRoll = 8000;      // N per unit of compression difference across the rear axle
+  float antiRoll = 2500;      // N per unit of compression difference across the rear axle
 
   // --- engine and gearbox ---
   float idleRpm = 1400;
@@ -57,7 +57,8 @@ struct VehicleTuning {
 
   // --- steering ---
   float steerAtRest = 35;        // degrees of full lock at a standstill
-  float steerAtTopSpeed = 9;     // ... and at maxSpeed
+  float steerAtTopSpeed = 4;     // the least full lock, at top speed
+  float steerGrip = 9;           // m/s² of sideways acceleration that full lock aims for
   float steerSpeed = 220;        // degrees per second the front wheel turns
 
   // --- damage ---

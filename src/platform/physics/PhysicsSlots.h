@@ -37,7 +37,7 @@ struct ColliderSlot {
   std::uint64_t stamp = 0;                          // the transform's hierarchy stamp last seen
   glm::vec3 scale{1};
   bool trigger = false;
-  bool awakeInBullet = false;  // moved by code in the last step
+  int freeIndex = -1;  // in the world's list of colliders without a body
 };
 
 struct WheelSlot {

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btMinkowskiPenetrationDepthSolver.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
@@ -165,6 +166,9 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
       : ClosestRayResultCallback(from, to), skip(skipObject), hitTriggers(triggers) {
     m_collisionFilterGroup = kAllGroups;
     m_collisionFilterMask = triggers ? kAllGroups : (kDynamic | kStatic | kKinematic);
+    // Bullet's default ray test against convex shapes (sub-simplex) errs by centimetres on a big box
+    // such as a road slab, which a wheel's suspension feels as noise; GJK is exact enough.
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -231,6 +235,15 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
   std::vector<std::unique_ptr<ColliderSlot>> colliders;  // registration order
+  // Colliders without a body, packed so that the per-step look for moved ones stays cheap.
+  struct FreeEntry {
+    const Transform* transform;
+    std::uint64_t stamp;
+    ColliderSlot* slot;
+  };
+  std::vector<FreeEntry> free;
+  std::vector<ColliderSlot*> awake;  // moved by code in the last step
+  std::uint64_t quietStamp = ~0ull;  // Transform::latestStamp() when the last step ended
   std::vector<std::unique_ptr<BodySlot>> bodies;
   std::vector<std::unique_ptr<WheelSlot>> wheels;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once Bullet let go of them
@@ -315,7 +328,18 @@ struct PhysicsWorld::Impl {
     world.addCollisionObject(&o, group, maskFor(group));
     // Asleep, Bullet leaves its bounding box alone each step; moving it from code wakes it.
     o.forceActivationState(ISLAND_SLEEPING);
-    s.awakeInBullet = false;
+    s.freeIndex = static_cast<int>(free.size());
+    free.push_back({&s.collider->transform(), s.stamp, &s});
+  }
+
+  void dropFree(ColliderSlot& s) {
+    if (s.freeIndex < 0) return;
+    const int i = s.freeIndex;
+    free[i] = free.back();
+    free[i].slot->freeIndex = i;
+    free.pop_back();
+    s.freeIndex = -1;
+    std::erase(awake, &s);
   }
 
   // --- colliders of a body ---
@@ -374,6 +398,7 @@ struct PhysicsWorld::Impl {
       world.removeCollisionObject(s.object.get());
       s.object.reset();
     }
+    dropFree(s);
     s.body = nullptr;
     s.child = -1;
   }
@@ -459,14 +484,10 @@ struct PhysicsWorld::Impl {
     world.addRigidBody(b.body.get(), group, maskFor(group));
     b.inWorld = true;
     updateMass(b);  // addRigidBody resets gravity and activation
-    if (b.vehicle && !b.rigidbody->isKinematic()) {
-      world.addAction(b.vehicle.get());
-      b.vehicleInWorld = true;
-    }
+    b.vehicleInWorld = b.vehicle && !b.rigidbody->isKinematic();
   }
 
   void removeBodyFromWorld(BodySlot& b) {
-    if (b.vehicleInWorld) world.removeAction(b.vehicle.get());
     b.vehicleInWorld = false;
     if (b.inWorld) world.removeRigidBody(b.body.get());
     b.inWorld = false;
@@ -474,7 +495,6 @@ struct PhysicsWorld::Impl {
 
   // --- wheels ---
   void rebuildVehicle(BodySlot& b) {
-    if (b.vehicleInWorld) world.removeAction(b.vehicle.get());
     b.vehicleInWorld = false;
     b.vehicle.reset();
     b.raycaster.reset();
@@ -500,10 +520,7 @@ struct PhysicsWorld::Impl {
       info.m_maxSuspensionTravelCm = wc.suspensionDistance() * 100;
     }
     b.body->forceActivationState(DISABLE_DEACTIVATION);
-    if (b.inWorld && !rb.isKinematic()) {
-      world.addAction(b.vehicle.get());
-      b.vehicleInWorld = true;
-    }
+    b.vehicleInWorld = b.inWorld && !rb.isKinematic();
   }
 
   void attachWheel(WheelSlot& w, BodySlot* b) {
@@ -757,43 +774,57 @@ void PhysicsWorld::step(float dt) {
   ++steps_;
   Impl& m = *impl_;
 
-  // 1. Scene -> Bullet.
-  for (std::size_t i = 0; i < m.colliders.size(); ++i) {
-    ColliderSlot& s = *m.colliders[i];
-    if (s.body) continue;
-    const Transform& t = s.collider->transform();
-    const std::uint64_t stamp = t.hierarchyStamp();
-    if (stamp == s.stamp) {
-      if (s.awakeInBullet && s.object) {
-        s.object->forceActivationState(ISLAND_SLEEPING);
-        s.awakeInBullet = false;
+  // 1. Scene -> Bullet. When no transform at all changed since the last step (several steps in
+  // one frame), there is nothing to look for.
+  const bool anythingMoved = Transform::latestStamp() != m.quietStamp;
+  std::vector<ColliderSlot*> wasAwake;
+  wasAwake.swap(m.awake);
+  if (anythingMoved) {
+    std::vector<ColliderSlot*> moved;
+    const std::size_t count = m.free.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      Impl::FreeEntry& e = m.free[i];
+      // Scenery is scattered through memory; ask for the transforms a few entries ahead.
+      if (i + 16 < count) __builtin_prefetch(m.free[i + 16].transform);
+      std::uint64_t stamp = 0;
+      for (const Transform* t = e.transform; t; t = t->parent()) stamp = std::max(stamp, t->changeStamp());
+      if (stamp == e.stamp) continue;
+      e.stamp = stamp;
+      moved.push_back(e.slot);
+    }
+    for (ColliderSlot* sp : moved) {
+      ColliderSlot& s = *sp;
+      const Transform& t = s.collider->transform();
+      if (owningBody(s.collider->gameObject()) || absScale(t) != s.scale || !s.object) {
+        // Now under a body, or resized: placed afresh.
+        m.detach(s);
+        m.place(s);
+        if (s.object && !s.body) {
+          s.object->forceActivationState(ACTIVE_TAG);
+          m.awake.push_back(&s);
+        }
+        continue;
       }
-      continue;
+      const btTransform pose = Impl::colliderPose(s);
+      if (sameTransform(pose, s.object->getWorldTransform())) continue;
+      s.object->setWorldTransform(pose);
+      s.object->forceActivationState(ACTIVE_TAG);
+      m.world.updateSingleAabb(s.object.get());  // the wheel rays below look for it there
+      m.awake.push_back(&s);
     }
-    s.stamp = stamp;
-    if (owningBody(s.collider->gameObject())) {  // now under a body
-      m.detach(s);
-      m.place(s);
-      continue;
-    }
-    if (absScale(t) != s.scale || !s.object) {
-      m.detach(s);
-      m.place(s);
-      if (s.object) s.object->forceActivationState(ACTIVE_TAG);
-      s.awakeInBullet = s.object != nullptr;
-      continue;
-    }
-    const btTransform pose = Impl::colliderPose(s);
-    if (sameTransform(pose, s.object->getWorldTransform())) continue;
-    s.object->setWorldTransform(pose);
-    s.object->forceActivationState(ACTIVE_TAG);
-    s.awakeInBullet = true;
   }
+  for (ColliderSlot* s : wasAwake)
+    if (s->object && !s->body && std::find(m.awake.begin(), m.awake.end(), s) == m.awake.end())
+      s->object->forceActivationState(ISLAND_SLEEPING);
   for (std::size_t i = 0; i < m.bodies.size(); ++i) {
     BodySlot& b = *m.bodies[i];
     if (!b.inWorld) continue;
     Rigidbody& rb = *b.rigidbody;
     const Transform& t = rb.transform();
+    if (!anythingMoved) {
+      for (ColliderSlot* s : b.triggers) s->object->setWorldTransform(b.body->getWorldTransform() * s->inBody);
+      continue;
+    }
     if (const std::uint64_t stamp = t.hierarchyStamp(); stamp != b.stamp) {
       b.stamp = stamp;
       const btTransform pose = Impl::bodyFrame(rb);
@@ -802,6 +833,7 @@ void PhysicsWorld::step(float dt) {
         // A kinematic body keeps its previous pose there, from which Bullet works out its velocity.
         if (!rb.isKinematic()) b.body->setInterpolationWorldTransform(pose);
         b.body->activate(true);
+        m.world.updateSingleAabb(b.body.get());
       }
     }
     // Parts moved or re-parented within the body.
@@ -864,6 +896,11 @@ void PhysicsWorld::step(float dt) {
     }
   }
   for (auto& b : m.bodies) b->preStepVelocity = b->inWorld ? toGlm(b->body->getLinearVelocity()) : glm::vec3(0);
+  // The wheels push before the step rather than as a Bullet action after it: the suspension's
+  // impulse and gravity then meet in the same step, and a vehicle at rest reads zero velocity
+  // instead of the 0.2 m/s the spring has just added.
+  for (auto& b : m.bodies)
+    if (b->vehicleInWorld) b->vehicle->updateAction(&m.world, dt);
 
   // 2. Exactly one step of dt.
   m.world.stepSimulation(dt, 0, dt);
@@ -904,11 +941,16 @@ void PhysicsWorld::step(float dt) {
       w->compression =
           w->grounded ? std::clamp((info.getSuspensionRestLength() - info.m_raycastInfo.m_suspensionLength) / travel, 0.0f, 1.0f)
                       : 0;
-      w->position = toGlm(info.m_worldTransform.getOrigin());
+      // Where the chassis is now (the rays were cast from where it was before the step).
+      const btTransform& chassisPose = b.body->getWorldTransform();
+      w->position = toGlm(chassisPose * info.m_chassisConnectionPointCS +
+                          chassisPose.getBasis() * info.m_wheelDirectionCS * info.m_raycastInfo.m_suspensionLength);
       w->rotation = glm::normalize(chassis * glm::angleAxis(info.m_steering, kUp) * glm::angleAxis(info.m_rotation, kRight));
       w->posed = true;
     }
   }
+
+  m.quietStamp = Transform::latestStamp();
 
   // 4. Events: collect from the manifolds, then deliver with Bullet at rest.
   m.newTriggers.clear();

@@ -18,8 +18,8 @@ void Camera::setRect(const ViewportRect& r) {
 }
 
 glm::vec2 Camera::pixelSize() const {
-  glm::vec2 full = target_ ? glm::vec2(target_->width(), target_->height())
-                           : glm::vec2(engine().ui().screenSize());
+  glm::vec2 full =
+      target_ ? glm::vec2(target_->width(), target_->height()) : glm::vec2(engine().ui().screenSize());
   return glm::max(full * glm::vec2(rect_.width, rect_.height), glm::vec2(1));
 }
 
@@ -29,7 +29,8 @@ float Camera::aspect() const {
 }
 
 glm::mat4 Camera::viewMatrix() const {
-  const glm::mat4 pose = glm::translate(glm::mat4(1), transform().position()) * glm::mat4_cast(transform().rotation());
+  const glm::mat4 pose =
+      glm::translate(glm::mat4(1), transform().position()) * glm::mat4_cast(transform().rotation());
   return glm::inverse(pose);
 }
 
@@ -64,15 +65,15 @@ glm::vec3 Camera::viewportToWorldPoint(const glm::vec3& viewport) const {
 }
 
 glm::vec3 Camera::viewportToScreenPoint(const glm::vec3& viewport) const {
-  const glm::vec2 full = target_ ? glm::vec2(target_->width(), target_->height())
-                                 : glm::vec2(engine().ui().screenSize());
+  const glm::vec2 full =
+      target_ ? glm::vec2(target_->width(), target_->height()) : glm::vec2(engine().ui().screenSize());
   const glm::vec2 origin = full * glm::vec2(rect_.x, rect_.y);
   return {origin + glm::vec2(viewport) * pixelSize(), viewport.z};
 }
 
 glm::vec3 Camera::screenToViewportPoint(const glm::vec3& screen) const {
-  const glm::vec2 full = target_ ? glm::vec2(target_->width(), target_->height())
-                                 : glm::vec2(engine().ui().screenSize());
+  const glm::vec2 full =
+      target_ ? glm::vec2(target_->width(), target_->height()) : glm::vec2(engine().ui().screenSize());
   const glm::vec2 origin = full * glm::vec2(rect_.x, rect_.y);
   return {(glm::vec2(screen) - origin) / pixelSize(), screen.z};
 }
@@ -100,7 +101,9 @@ Camera* Camera::main(Engine& engine) {
   return best;
 }
 
-void Camera::awake() { RenderWorld::of(engine()).add(this); }
+void Camera::awake() {
+  RenderWorld::of(engine()).add(this);
+}
 
 void Camera::describe(FieldList& fields) const {
   fields.add("enabled", enabled());

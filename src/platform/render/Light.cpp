@@ -4,8 +4,12 @@
 
 namespace fm {
 
-glm::vec3 Light::direction() const { return glm::normalize(transform().forward()); }
+glm::vec3 Light::direction() const {
+  return glm::normalize(transform().forward());
+}
 
-void Light::awake() { RenderWorld::of(engine()).add(this); }
+void Light::awake() {
+  RenderWorld::of(engine()).add(this);
+}
 
 }  // namespace fm

@@ -9,7 +9,9 @@ const MaterialPtr& MeshRenderer::material() const {
   return material_ ? material_ : kWhite;
 }
 
-void MeshRenderer::awake() { RenderWorld::of(engine()).add(this); }
+void MeshRenderer::awake() {
+  RenderWorld::of(engine()).add(this);
+}
 
 void MeshRenderer::describe(FieldList& fields) const {
   fields.add("enabled", enabled());

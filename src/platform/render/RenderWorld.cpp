@@ -13,9 +13,15 @@ RenderWorld& RenderWorld::of(Engine& engine) {
   return engine.addService(std::make_unique<RenderWorld>());
 }
 
-void RenderWorld::add(MeshRenderer* renderer) { renderers_.emplace_back(renderer); }
-void RenderWorld::add(Camera* camera) { cameras_.emplace_back(camera); }
-void RenderWorld::add(Light* light) { lights_.emplace_back(light); }
+void RenderWorld::add(MeshRenderer* renderer) {
+  renderers_.emplace_back(renderer);
+}
+void RenderWorld::add(Camera* camera) {
+  cameras_.emplace_back(camera);
+}
+void RenderWorld::add(Light* light) {
+  lights_.emplace_back(light);
+}
 
 template <class T>
 void RenderWorld::compact(std::vector<Handle<T>>& list) {
@@ -41,7 +47,8 @@ std::vector<Camera*> RenderWorld::activeCameras() {
   std::vector<Camera*> out;
   for (const auto& h : cameras())
     if (h->isActiveAndEnabled() && !h->gameObject().destroyed()) out.push_back(h.get());
-  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
   return out;
 }
 

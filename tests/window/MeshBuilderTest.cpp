@@ -1,0 +1,84 @@
+// Built shapes are closed, wound outward and where they are placed: what the renderer's back-face
+// culling and the shadow pass rely on.
+#include "content/meshes/MeshBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace fm {
+namespace {
+
+// Each triangle's (b - a) x (c - a) points away from `inside`, and along the vertex normals.
+void expectOutward(const Mesh& m, glm::vec3 inside) {
+  const auto& v = m.vertices();
+  const auto& i = m.indices();
+  ASSERT_FALSE(i.empty());
+  for (std::size_t t = 0; t + 2 < i.size(); t += 3) {
+    const glm::vec3 a = v[i[t]].position, b = v[i[t + 1]].position, c = v[i[t + 2]].position;
+    const glm::vec3 n = glm::cross(b - a, c - a);
+    if (glm::length(n) < 1e-9f) continue;  // the poles of round shapes
+    EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f - inside), 0) << m.name() << " triangle " << t / 3;
+    EXPECT_GT(glm::dot(n, v[i[t]].normal + v[i[t + 1]].normal + v[i[t + 2]].normal), 0) << m.name();
+  }
+}
+
+TEST(MeshBuilderTest, ShapesAreWoundOutward) {
+  const std::vector<std::pair<const char*, std::function<void(MeshBuilder&, const glm::mat4&)>>> shapes = {
+      {"box",
+       [](MeshBuilder& b, const glm::mat4& p) {
+         b.box({1, 2, 3}, p);
+       }},
+      {"cylinder", [](MeshBuilder& b, const glm::mat4& p) { b.cylinder(0.5f, 2, 12, p); }},
+      {"cone", [](MeshBuilder& b, const glm::mat4& p) { b.cone(0.5f, 1, 12, p); }},
+      {"sphere", [](MeshBuilder& b, const glm::mat4& p) { b.sphere(1, 6, 12, p); }},
+      {"capsule", [](MeshBuilder& b, const glm::mat4& p) { b.capsule(0.5f, 3, 3, 12, p); }},
+  };
+  const glm::vec3 at(2, 1, -4);
+  for (const auto& [name, add] : shapes)
+    for (const glm::mat4& pose :
+         {MeshBuilder::pose(at, {10, 40, 5}), MeshBuilder::pose(at, {}, {-1, 1, 1})}) {
+      MeshBuilder b;
+      add(b, pose);
+      expectOutward(*b.build(name), at);  // also under a mirroring scale
+    }
+}
+
+TEST(MeshBuilderTest, PlanesAndHeightFieldsFaceUp) {
+  MeshBuilder b;
+  b.heightField(3, 3, 2.0f, {0, 1, 0, 1, 2, 1, 0, 1});  // one height short: read as 0
+  const MeshPtr m = b.build("hills");
+  EXPECT_EQ(m->triangleCount(), 8u);
+  EXPECT_FLOAT_EQ(m->boundsMin().x, -2);
+  EXPECT_FLOAT_EQ(m->boundsMax().z, 2);
+  EXPECT_FLOAT_EQ(m->boundsMax().y, 2);
+  const auto& v = m->vertices();
+  const auto& i = m->indices();
+  for (std::size_t t = 0; t < i.size(); t += 3)
+    EXPECT_GT(glm::cross(v[i[t + 1]].position - v[i[t]].position, v[i[t + 2]].position - v[i[t]].position).y,
+              0);
+  EXPECT_EQ(MeshBuilder::unitPlane()->triangleCount(), 2u);
+}
+
+TEST(MeshBuilderTest, AppendKeepsPosesAndTints) {
+  MeshBuilder b;
+  b.append(*MeshBuilder::unitBox(), MeshBuilder::pose({10, 0, 0}), {255, 0, 0, 255});
+  b.append(*MeshBuilder::unitBox(), MeshBuilder::pose({-10, 0, 0}, {}, {2, 2, 2}));
+  const MeshPtr m = b.build("two");
+  EXPECT_EQ(m->triangleCount(), 2 * MeshBuilder::unitBox()->triangleCount());
+  EXPECT_FLOAT_EQ(m->boundsMin().x, -11);
+  EXPECT_FLOAT_EQ(m->boundsMax().x, 10.5f);
+  EXPECT_EQ(m->vertices().front().color, glm::u8vec4(255, 0, 0, 255));
+  EXPECT_EQ(m->vertices().back().color, glm::u8vec4(255));
+}
+
+TEST(MeshBuilderTest, BadIndicesAreDroppedNotDrawn) {
+  std::vector<MeshVertex> v(3);
+  v[1].position = {1, 0, 0};
+  v[2].position = {0, 0, 1};
+  const Mesh m("broken", v, {0, 2, 1, 0, 1, 7, 2});  // a triangle, one reading past the end, a stray
+  EXPECT_EQ(m.indices(), (std::vector<std::uint32_t>{0, 2, 1}));
+}
+
+}  // namespace
+}  // namespace fm
