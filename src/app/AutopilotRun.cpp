@@ -1,0 +1,99 @@
+#include "app/AutopilotRun.h"
+
+#include <cstdio>
+#include <ostream>
+#include <regex>
+
+#include "app/ScriptHooks.h"
+#include "platform/core/Engine.h"
+#include "platform/services/SettingsStore.h"
+#include "state/SettingsKeys.h"
+#include "state/constants.h"
+
+namespace fm {
+
+namespace {
+
+constexpr int kOffroadScene = 2;
+constexpr int kLevelCount = 10;
+// A level that neither clears nor fails this long after its limit is stuck (a vehicle on its roof).
+constexpr double kGraceSeconds = 30;
+
+std::string clock(double seconds) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%6.1f s", seconds);
+  return text;
+}
+
+}  // namespace
+
+bool parseAutopilotPlan(const std::string& text, AutopilotPlan& plan, std::string& error) {
+  static const std::regex form(R"(\s*offroad\s+(\d+)(?:\s*-\s*(\d+))?\s*)");
+  std::smatch m;
+  if (!std::regex_match(text, m, form)) {
+    error = "--autopilot takes \"offroad N\" or \"offroad N-M\" (levels 1 to 10), got \"" + text + "\"";
+    return false;
+  }
+  plan.firstLevel = std::stoi(m[1]);
+  plan.lastLevel = m[2].matched ? std::stoi(m[2]) : plan.firstLevel;
+  if (plan.firstLevel < 1 || plan.lastLevel > kLevelCount || plan.firstLevel > plan.lastLevel) {
+    error = "--autopilot levels must run upward within 1 to 10, got \"" + text + "\"";
+    return false;
+  }
+  return true;
+}
+
+int runAutopilot(Engine& engine, const AutopilotPlan& plan, double frameDt, std::ostream& out) {
+  if (!engine.hasScene(kOffroadScene)) {
+    out << "autopilot: the offroad scene is not built into this game\n";
+    return 1;
+  }
+  engine.settings().setInt(SettingsKeys::Mode, SettingsKeys::kOffroadMode);
+  int cleared = 0;
+  for (int level = plan.firstLevel; level <= plan.lastLevel; ++level) {
+    constants::currentlevel = level;
+    constants::scenetoload = kOffroadScene;
+    engine.setTimeScale(1);
+    engine.loadScene(kOffroadScene);
+    engine.runFrame(frameDt);
+    auto* hooks = engine.service<ScriptHooks>();
+    std::string error;
+    if (!hooks || !hooks->autopilot(true, error)) {
+      out << "autopilot: " << (error.empty() ? "this game has no autopilot" : error) << "\n";
+      return 1;
+    }
+    const int scoreBefore = engine.settings().getInt(SettingsKeys::score);
+    const double limit = constants::leveltimer[level - 1];
+    const double start = engine.time().time();
+    out << "level " << level << ": start, " << limit << " s on the clock\n";
+    bool picked = false, dropped = false;
+    std::string outcome;
+    while (outcome.empty()) {
+      engine.runFrame(frameDt);
+      const double t = engine.time().time() - start;
+      // A single passenger makes the drop point in the frame it boards: watch for either.
+      if (!picked && (constants::pickupreached || constants::dropinstantiated)) {
+        picked = true;
+        out << "level " << level << ": " << clock(t) << "  passengers picked up\n";
+      }
+      if (!dropped && engine.settings().getInt(SettingsKeys::score) != scoreBefore) {
+        dropped = true;
+        out << "level " << level << ": " << clock(t) << "  passengers dropped, fare $"
+            << engine.settings().getInt(SettingsKeys::score) - scoreBefore << "\n";
+      }
+      if (engine.findWithTag("LevelClearMenu")) outcome = "cleared";
+      else if (engine.findWithTag("FailMenu")) outcome = "failed";
+      else if (t > limit + kGraceSeconds) outcome = "stuck";
+      else if (engine.quitRequested()) outcome = "quit";
+    }
+    out << "level " << level << ": " << outcome << ", score $" << engine.settings().getInt(SettingsKeys::score)
+        << ", unlocked " << engine.settings().getInt(SettingsKeys::unlocklevels) << "\n";
+    if (outcome == "cleared") ++cleared;
+    if (outcome == "quit") break;
+  }
+  const int planned = plan.lastLevel - plan.firstLevel + 1;
+  out << "autopilot: " << cleared << " of " << planned << " levels cleared\n";
+  return cleared == planned ? 0 : 1;
+}
+
+}  // namespace fm
