@@ -218,18 +218,22 @@ struct ScriptRunner::Impl {
       throw ExpectFailure("expected " + path + " " + t[at + 1].text + " " + valueText(t[at + 2]) + ", got " +
                           actual.dump());
     };
+    // `log ~ TEXT` is asked every frame by `until`: search the log in place rather than copying
+    // every line since the mark into a JSON array each time.
+    const bool logSearch = path == "log" && (op == Op::Has || op == Op::HasNot) && value.is_string();
+    auto holdsNow = [&] {
+      if (logSearch) return engine.log().containsSinceMark(value.get<std::string>()) == (op == Op::Has);
+      return holds(read(path), op, value);
+    };
     if (!isUntil) {
-      const json actual = read(path);
-      if (!holds(actual, op, value)) fail(actual);
+      if (!holdsNow()) fail(read(path));
       return;
     }
     const double maxSeconds = t.size() > at + 3 ? parseNumber(t[at + 3], "MAX_S") : 60.0;
     const double deadline = engine.time().realtime() + maxSeconds;
-    json actual = read(path);
-    while (!holds(actual, op, value)) {
-      if (engine.time().realtime() + 1e-9 >= deadline || engine.quitRequested()) fail(actual);
+    while (!holdsNow()) {
+      if (engine.time().realtime() + 1e-9 >= deadline || engine.quitRequested()) fail(read(path));
       frames(1);
-      actual = read(path);
     }
   }
 
