@@ -109,6 +109,19 @@ TEST_F(SdlInputTest, EscapeClicksThePauseButton) {
   EXPECT_EQ(pauses, 1);
 }
 
+TEST_F(SdlInputTest, DigitsPickLevelsAndEnterGoesForward) {
+  GameObject* root = pause->gameObject().parent();
+  std::vector<std::string> clicks;
+  for (const char* name : {"Level3", "Level10", "Next"})
+    control<Button>(root, name, 0)->onClick().addListener([&clicks, name] { clicks.push_back(name); });
+  for (SDL_Scancode code : {SDL_SCANCODE_3, SDL_SCANCODE_0, SDL_SCANCODE_RETURN}) {
+    key(code, true);
+    key(code, false);
+  }
+  runFrames(1);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Level3", "Level10", "Next"}));
+}
+
 TEST_F(SdlInputTest, TwoFingersHoldThrottleAndSteerAtOnce) {
   // Inside Throttle (1000..1200, clear of Pause from 1100) and in Left's middle, on 1280 x 720.
   finger(1, SDL_FINGERDOWN, 1040.0f / 1280, 1 - 120.0f / 720);

@@ -64,8 +64,11 @@ void SdlInput::hold(const std::string& control, Holder holder, bool on) {
     holders_[control].erase(holder);
 }
 
-void SdlInput::clickControl(const char* name) {
-  if (auto* s = engine_.ui().findActive<Selectable>(name); s && s->acceptsPointer()) engine_.ui().click(*s);
+void SdlInput::clickControl(const char* name) { clickControlIfShown(name); }
+
+bool SdlInput::clickControlIfShown(const char* name) {
+  auto* s = engine_.ui().findActive<Selectable>(name);
+  return s && s->acceptsPointer() && engine_.ui().click(*s);
 }
 
 void SdlInput::releaseAll() {
@@ -146,7 +149,21 @@ void SdlInput::handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 
         case SDL_SCANCODE_C:
           if (down && !event.key.repeat) clickControl("ChangeCameraView");
           break;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+          // The screen's way forward, so that a level can be chosen, played and followed by the
+          // next one without a mouse.
+          if (down && !event.key.repeat)
+            for (const char* name : {"Next", "Resume", "Restart", "ok"})
+              if (clickControlIfShown(name)) break;
+          break;
         default:
+          // 1 to 9 and 0 pick levels 1 to 10 on the level selection.
+          if (down && !event.key.repeat && event.key.keysym.scancode >= SDL_SCANCODE_1 &&
+              event.key.keysym.scancode <= SDL_SCANCODE_0) {
+            const int level = event.key.keysym.scancode - SDL_SCANCODE_1 + 1;
+            clickControl(("Level" + std::to_string(level)).c_str());
+          }
           break;
       }
       break;

@@ -4,7 +4,9 @@
 //   touch fingers   one pointer each, several at once (hold "Throttle" and steer with the other hand)
 //   keyboard        W / Up hold "Throttle", S / Down hold "Brake" (brake and reverse), A / Left hold
 //                   "Left", D / Right hold "Right", Escape clicks "Pause" (or "Resume" on the pause
-//                   overlay), C clicks "ChangeCameraView" where the scene has one
+//                   overlay), C clicks "ChangeCameraView" where the scene has one, Enter the
+//                   screen's way forward ("Next", "Resume", "Restart", "ok"), 1..9 and 0 the
+//                   level buttons "Level1".."Level10"
 //   gamepad         right trigger / A throttle, left trigger / B brake, left stick / d-pad steer,
 //                   Start = Escape, Y = C, right stick = the orbit axes "Horizontal1", "Vertical1"
 //   accelerometer   the device's sideways tilt, for the vehicle kit's tilt steering; without one,
@@ -51,6 +53,7 @@ class SdlInput {
   enum class Holder { Keyboard1, Keyboard2, GamepadTrigger, GamepadButton, GamepadStick, GamepadPad };
   void hold(const std::string& control, Holder holder, bool on);
   void clickControl(const char* name);
+  bool clickControlIfShown(const char* name);
   void releaseAll();
   glm::vec2 toScreen(float x, float y, glm::ivec2 windowSize, glm::ivec2 drawable) const;
   int fingerPointer(SDL_FingerID finger);
