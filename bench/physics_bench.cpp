@@ -29,7 +29,9 @@ glm::vec3 boxPosition(int i) {
   const float side = i % 2 ? 1.0f : -1.0f;
   return {side * (4.0f + static_cast<float>(i % 7)), 0.5f, 2.4f * static_cast<float>(i / 2)};
 }
-glm::vec3 triggerPosition(int k) { return {0, 1, 30.0f + 55.0f * k}; }
+glm::vec3 triggerPosition(int k) {
+  return {0, 1, 30.0f + 55.0f * k};
+}
 
 // --------------------------------------------------------------------------- our layer
 
@@ -141,7 +143,8 @@ struct BulletScene {
 
     // The same three-wheeler: chassis box over a low centre of mass, one front and two rear wheels.
     const fm::VehicleTuning t = fm::VehicleTuning::autoRickshaw();
-    shapes.push_back(std::make_unique<btBoxShape>(btVector3(t.bodySize.x, t.bodySize.y, t.bodySize.z) * 0.5f));
+    shapes.push_back(
+        std::make_unique<btBoxShape>(btVector3(t.bodySize.x, t.bodySize.y, t.bodySize.z) * 0.5f));
     chassisShape = std::make_unique<btCompoundShape>();
     const btVector3 com(t.centerOfMass.x, t.centerOfMass.y, t.centerOfMass.z);
     chassisShape->addChildShape(btTransform(btQuaternion::getIdentity(),

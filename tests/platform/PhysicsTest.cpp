@@ -74,8 +74,8 @@ class PhysicsTest : public ::testing::Test {
 
 struct RestCase {
   const char* name;
-  int shape;   // 0 box 1 m, 1 sphere r 0.5, 2 capsule 2 m long r 0.4 lying along x
-  int floor;   // 0 box, 1 triangle mesh, 2 height field
+  int shape;    // 0 box 1 m, 1 sphere r 0.5, 2 capsule 2 m long r 0.4 lying along x
+  int floor;    // 0 box, 1 triangle mesh, 2 height field
   float restY;  // where the body's origin ends up
 };
 
@@ -112,17 +112,19 @@ TEST_P(RestTest, DroppedBodyComesToRestOnTheGround) {
   // It lands where it fell (a fine mesh's edges may nudge it a little) and stays as it fell.
   EXPECT_NEAR(body->transform().position().x, 0.3f, 0.1f);
   EXPECT_NEAR(body->transform().position().z, -0.45f, 0.1f);
-  if (c.shape != 1) EXPECT_GT(body->transform().up().y, 0.99f);
+  if (c.shape != 1) {
+    EXPECT_GT(body->transform().up().y, 0.99f);
+  }
   EXPECT_LT(rb->speed(), 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, RestTest,
-                         ::testing::Values(RestCase{"BoxOnBox", 0, 0, 0.5f}, RestCase{"SphereOnBox", 1, 0, 0.5f},
-                                           RestCase{"CapsuleOnBox", 2, 0, 0.4f}, RestCase{"BoxOnMesh", 0, 1, 0.5f},
-                                           RestCase{"SphereOnMesh", 1, 1, 0.5f},
-                                           RestCase{"BoxOnHeightField", 0, 2, 0.5f},
-                                           RestCase{"CapsuleOnHeightField", 2, 2, 0.4f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RestTest,
+    ::testing::Values(RestCase{"BoxOnBox", 0, 0, 0.5f}, RestCase{"SphereOnBox", 1, 0, 0.5f},
+                      RestCase{"CapsuleOnBox", 2, 0, 0.4f}, RestCase{"BoxOnMesh", 0, 1, 0.5f},
+                      RestCase{"SphereOnMesh", 1, 1, 0.5f}, RestCase{"BoxOnHeightField", 0, 2, 0.5f},
+                      RestCase{"CapsuleOnHeightField", 2, 2, 0.4f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, HeightFieldFollowsItsSamples) {
   // A ramp rising 1 m per 10 m along x: a sphere rests on the slope's surface, not at zero.
@@ -253,6 +255,35 @@ TEST_F(PhysicsTest, ChildColliderEventsReachTheBodyAndNameTheChildAsTheOtherSide
   EXPECT_EQ(carLog->others.front(), "Walker");
   // What a "Player" check on the other side sees: the child's own tag, not the body's.
   EXPECT_EQ(bumper->getComponent<BoxCollider>()->attachedRigidbody(), car->getComponent<Rigidbody>());
+}
+
+TEST_F(PhysicsTest, TriggerCarriedByABodyMeetsVolumesAndScenery) {
+  // A wheel's water sensor: a small trigger on a child of a moving body.
+  GameObject* pond = box("Pond", {0, 0.5f, 5}, {4, 1, 2}, true);
+  pond->setTag("Water");
+  auto* pondLog = pond->addComponent<Recorder>();
+  GameObject* rock = box("Rock", {0, 0.5f, 12}, {1, 1, 1});
+  (void)rock;
+  GameObject* car = engine.createObject("Car");
+  car->transform().setPosition({0, 0.5f, 0});
+  auto* rb = car->addComponent<Rigidbody>();
+  rb->setUseGravity(false);
+  car->addComponent<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
+  car->getComponent<BoxCollider>()->setCenter({0, 2, 0});  // rides above the rock
+  GameObject* sensor = engine.createObject("Sensor", car);
+  sensor->addComponent<BoxCollider>()->setTrigger(true);
+  auto* sensorLog = sensor->addComponent<Recorder>();
+  auto* carLog = car->addComponent<Recorder>();
+  rb->setVelocity({0, 0, 4});
+  run(200);
+  EXPECT_EQ(pondLog->enters, 1);
+  EXPECT_EQ(pondLog->exits, 1);
+  EXPECT_EQ(pondLog->others.front(), "Sensor");
+  EXPECT_EQ(sensorLog->enters, 2);  // the pond, then the rock
+  EXPECT_EQ(sensorLog->exits, 2);
+  EXPECT_EQ(carLog->enters, 2);  // its body hears them too
+  EXPECT_EQ(carLog->collisions, 0);
+  EXPECT_NEAR(rb->velocity().z, 4, 1e-3f);  // a trigger pushes nothing
 }
 
 TEST_F(PhysicsTest, DisabledComponentsStillGetTriggerAndCollisionEvents) {

@@ -32,8 +32,12 @@ constexpr double kStep = 0.02;
 
 enum class Kind { City, Offroad };
 
-VehicleTuning tuningOf(Kind k) { return k == Kind::City ? VehicleTuning::autoRickshaw() : VehicleTuning::offroadRickshaw(); }
-const char* nameOf(Kind k) { return k == Kind::City ? "AutoRickshaw" : "OffroadRickshaw"; }
+VehicleTuning tuningOf(Kind k) {
+  return k == Kind::City ? VehicleTuning::autoRickshaw() : VehicleTuning::offroadRickshaw();
+}
+const char* nameOf(Kind k) {
+  return k == Kind::City ? "AutoRickshaw" : "OffroadRickshaw";
+}
 
 class VehicleTest : public ::testing::Test {
  protected:
@@ -154,7 +158,8 @@ TEST_P(DrivingTest, StaysUprightOverAFieldOfBumpsAtFullThrottle) {
   std::vector<float> heights(nx * nz);
   for (int k = 0; k < nz; ++k)
     for (int i = 0; i < nx; ++i)
-      heights[k * nx + i] = 0.07f * (std::sin(i * 1.3f) + std::sin(k * 0.9f + i * 0.4f)) + 0.01f * ((i * 7 + k * 13) % 5);
+      heights[k * nx + i] =
+          0.07f * (std::sin(i * 1.3f) + std::sin(k * 0.9f + i * 0.4f)) + 0.01f * ((i * 7 + k * 13) % 5);
   field->addComponent<HeightFieldCollider>()->setHeights(nx, nz, 1, heights);
   for (int j = 0; j < 60; ++j) {
     const float x = -2.5f + static_cast<float>((j * 37) % 50) / 10.0f;
@@ -248,7 +253,12 @@ TEST_F(VehicleTest, WheelOnAWaterBoxReportsItAsGround) {
   place(Kind::City);
   run(1);
   WheelHit hit;
-  auto* rearRight = car->gameObject().transform().find("Wheels")->find("RearWheelRight")->gameObject().getComponent<WheelCollider>();
+  auto* rearRight = car->gameObject()
+                        .transform()
+                        .find("Wheels")
+                        ->find("RearWheelRight")
+                        ->gameObject()
+                        .getComponent<WheelCollider>();
   ASSERT_TRUE(rearRight->getGroundHit(hit));
   ASSERT_NE(hit.collider, nullptr);
   EXPECT_EQ(&hit.collider->gameObject(), water);
@@ -414,7 +424,7 @@ TEST_F(KitTest, EverySoundComesThroughTheFactoryWithTheGamesSteps) {
   std::vector<std::string> made;
   kit.audioFactory().addStep([&](AudioSource& s, const VehicleSoundRequest& r) {
     made.push_back(r.name);
-    EXPECT_EQ(s.spatialBlend(), 1);  // the factory's own step ran first
+    EXPECT_EQ(s.spatialBlend(), 1);               // the factory's own step ran first
     EXPECT_EQ(s.gameObject().parent(), nullptr);  // parked under the holder only afterwards
   });
   place(Kind::City);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -74,12 +76,18 @@ uniform int uShadows;
 uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
+#if EXP_NOTEX
+  vec4 base = vColor;
+#else
   vec4 base = texture(uTexture, vUv) * vColor;
+#endif
   vec3 color = base.rgb;
   if (vLight.z < 0.5) {
     float lit = 1.0;
+#if !EXP_NOSHADOWLOOKUP
     if (uShadows != 0 && vLight.x > 0.0 && all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0))))
       lit = 1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015)));
+#endif
     color = base.rgb * (uAmbient + uSunColor * (vLight.x * lit));
   }
   fragColor = vec4(mix(uFogColor, color, vLight.y), base.a);
@@ -203,9 +211,11 @@ Viewport pixelRect(const ViewportRect& r, glm::ivec2 size) {
 
 }  // namespace
 
+int expFlags() { static int f = getenv("FM_EXP") ? atoi(getenv("FM_EXP")) : 0; return f; }
 GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
     : log_(log), textures_(textures), options_(options) {
-  lit_ = GlProgram(kLitVertex, kLitFragment, "scene", log);
+  static std::string frag = std::string("#define EXP_NOTEX ") + ((expFlags() & 8) ? "1" : "0") + "\n#define EXP_NOSHADOWLOOKUP " + ((expFlags() & 16) ? "1\n" : "0\n") + kLitFragment;
+  lit_ = GlProgram(kLitVertex, frag.c_str(), "scene", log);
   depth_ = GlProgram(kDepthVertex, kDepthFragment, "shadow", log);
   sky_ = GlProgram(kSkyVertex, kSkyFragment, "sky", log);
   valid_ = lit_.valid() && depth_.valid() && sky_.valid();
@@ -526,9 +536,10 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   glUniform1f(lit_.uniform("uFogDensity"), settings.fog() ? settings.fogDensity() : 0.0f);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  drawItems(opaque, false, true);
+  if (expFlags() & 32) std::erase_if(opaque, [&](std::size_t i) { return items_[i].mesh->clusters.size() > 1; });
+  if (!(expFlags() & 64)) drawItems(opaque, false, true);
 
-  if (camera.clear() == CameraClear::Sky) {
+  if (camera.clear() == CameraClear::Sky && !(expFlags() & 4)) {
     // After the opaque pass, so the sky is shaded only where nothing was drawn.
     glDepthMask(GL_FALSE);
     sky_.use();
@@ -577,7 +588,7 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   RenderWorld& world = RenderWorld::of(engine);
   const std::vector<Camera*> cameras = world.activeCameras();
   Light* sun = world.sun();
-  if (sun && sun->shadows() && shadowFramebuffer_) renderShadowMap(engine, sun->direction());
+  if (!(expFlags() & 1) && sun && sun->shadows() && shadowFramebuffer_) renderShadowMap(engine, sun->direction());
   // Cameras into textures first, so the screen cameras' UI can show this frame's pictures.
   for (Camera* c : cameras)
     if (c->targetTexture())

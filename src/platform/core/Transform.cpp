@@ -19,6 +19,34 @@ void Transform::touch() {
   // One counter for every transform, so that a re-parented object always reads newer than anything
   // its old or new parents held.
   stamp_ = ++stampCounter_;
+  if (mirrorSlot_ >= 0) {
+    mirror_[mirrorSlot_] = stamp_;
+    ++mirroredChanges_;
+  }
+}
+
+Transform::~Transform() {
+  if (mirrorSlot_ >= 0) freeMirrors_.push_back(mirrorSlot_);
+}
+
+std::size_t Transform::mirrorStamp() {
+  if (mirrorUsers_++ == 0) {
+    if (!freeMirrors_.empty()) {
+      mirrorSlot_ = freeMirrors_.back();
+      freeMirrors_.pop_back();
+    } else {
+      mirrorSlot_ = static_cast<std::int32_t>(mirror_.size());
+      mirror_.push_back(0);
+    }
+    mirror_[mirrorSlot_] = stamp_;
+  }
+  return static_cast<std::size_t>(mirrorSlot_);
+}
+
+void Transform::stopMirroring() {
+  if (mirrorUsers_ == 0 || --mirrorUsers_ > 0) return;
+  freeMirrors_.push_back(mirrorSlot_);
+  mirrorSlot_ = -1;
 }
 
 std::uint64_t Transform::hierarchyStamp() const {

@@ -20,6 +20,9 @@ enum class Space { World, Self };
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
+  ~Transform();
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   GameObject& gameObject() const { return owner_; }
 
@@ -95,6 +98,15 @@ class Transform {
   std::uint64_t hierarchyStamp() const;
   // The newest stamp of any transform: unchanged since an earlier reading means nothing moved.
   static std::uint64_t latestStamp() { return stampCounter_; }
+  // Mirrors this transform's change stamp into one shared, packed table, so that the physics world
+  // can check hundreds of scenery colliders each step without visiting each transform. Returns
+  // the entry in mirroredStamps(); every call needs a stopMirroring.
+  std::size_t mirrorStamp();
+  void stopMirroring();
+  static const std::uint64_t* mirroredStamps() { return mirror_.data(); }
+  // Counts changes to mirrored transforms: unchanged since an earlier reading means none of them
+  // moved, however much else did.
+  static std::uint64_t mirroredChanges() { return mirroredChanges_; }
 
  private:
   friend class GameObject;
@@ -104,12 +116,17 @@ class Transform {
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
-  std::uint64_t stamp_ = 0;  // next to parent_: the physics world reads the two together every step
+  std::uint64_t stamp_ = 0;  // next to parent_: the physics world reads parents' two together
   std::vector<Transform*> children_;
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
+  std::int32_t mirrorSlot_ = -1;
+  std::int32_t mirrorUsers_ = 0;
   static inline std::uint64_t stampCounter_ = 0;
+  static inline std::uint64_t mirroredChanges_ = 0;
+  static inline std::vector<std::uint64_t> mirror_;
+  static inline std::vector<std::int32_t> freeMirrors_;
 };
 
 }  // namespace fm

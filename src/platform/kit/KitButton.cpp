@@ -6,9 +6,13 @@
 
 namespace fm {
 
-void KitButton::awake() { KitSettings::of(engine()).registerButton(*this); }
+void KitButton::awake() {
+  KitSettings::of(engine()).registerButton(*this);
+}
 
-void KitButton::onDestroy() { KitSettings::of(engine()).unregisterButton(*this); }
+void KitButton::onDestroy() {
+  KitSettings::of(engine()).unregisterButton(*this);
+}
 
 void KitButton::update() {
   const KitSettings& kit = KitSettings::of(engine());

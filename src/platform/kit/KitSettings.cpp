@@ -13,11 +13,14 @@ KitSettings& KitSettings::of(Engine& engine) {
   return engine.addService(std::make_unique<KitSettings>(engine));
 }
 
-KitSettings::KitSettings(Engine& engine) : engine_(engine), audioFactory_(std::make_unique<VehicleAudioFactory>()) {}
+KitSettings::KitSettings(Engine& engine)
+    : engine_(engine), audioFactory_(std::make_unique<VehicleAudioFactory>()) {}
 
 KitSettings::~KitSettings() = default;
 
-void KitSettings::setTilt(float sideways) { tilt_ = std::clamp(sideways, -1.0f, 1.0f); }
+void KitSettings::setTilt(float sideways) {
+  tilt_ = std::clamp(sideways, -1.0f, 1.0f);
+}
 
 KitButton* KitSettings::button(std::string_view name) const {
   for (const auto& h : buttons_)

@@ -30,7 +30,8 @@ class KitSettings : public Service {
   // A button that is disabled or hidden while held drops its state without calling it.
   using ButtonHook = std::function<void(KitButton& button, bool pressed)>;
   // Called once for each deformable part of a vehicle on a damaging impact.
-  using DeformStep = std::function<void(VehicleController& vehicle, GameObject& part, const Collision& impact)>;
+  using DeformStep =
+      std::function<void(VehicleController& vehicle, GameObject& part, const Collision& impact)>;
 
   // The engine's kit settings, created on the first call.
   static KitSettings& of(Engine& engine);

@@ -10,9 +10,13 @@
 
 namespace fm {
 
-void KitSteeringWheel::awake() { KitSettings::of(engine()).registerWheel(*this); }
+void KitSteeringWheel::awake() {
+  KitSettings::of(engine()).registerWheel(*this);
+}
 
-void KitSteeringWheel::onDestroy() { KitSettings::of(engine()).unregisterWheel(*this); }
+void KitSteeringWheel::onDestroy() {
+  KitSettings::of(engine()).unregisterWheel(*this);
+}
 
 float KitSteeringWheel::pointerAngle(const PointerEvent& event) const {
   const RectTransform* rect = getComponent<RectTransform>();
@@ -22,7 +26,9 @@ float KitSteeringWheel::pointerAngle(const PointerEvent& event) const {
   return glm::degrees(std::atan2(d.x, d.y));
 }
 
-void KitSteeringWheel::pointerDown(const PointerEvent& event) { grabAngle_ = pointerAngle(event); }
+void KitSteeringWheel::pointerDown(const PointerEvent& event) {
+  grabAngle_ = pointerAngle(event);
+}
 
 void KitSteeringWheel::pointerMove(const PointerEvent& event) {
   const float a = pointerAngle(event);
@@ -30,7 +36,9 @@ void KitSteeringWheel::pointerMove(const PointerEvent& event) {
   grabAngle_ = a;
 }
 
-void KitSteeringWheel::pointerUp(const PointerEvent& event, bool) { pointerMove(event); }
+void KitSteeringWheel::pointerUp(const PointerEvent& event, bool) {
+  pointerMove(event);
+}
 
 void KitSteeringWheel::pressCancelled() {}
 

@@ -18,7 +18,8 @@ class VehicleController;
 class VehicleBuilder {
  public:
   // A new root named after the tuning at `position`, facing +z.
-  static GameObject* build(Engine& engine, const VehicleTuning& tuning, const glm::vec3& position = glm::vec3(0));
+  static GameObject* build(Engine& engine, const VehicleTuning& tuning,
+                           const glm::vec3& position = glm::vec3(0));
   // Adds the vehicle's parts to `root`; returns its controller.
   static VehicleController* buildInto(GameObject& root, const VehicleTuning& tuning);
 };

@@ -18,13 +18,15 @@ namespace fm {
 
 namespace {
 
-constexpr float kStandstill = 0.5f;   // m/s: slower than this the vehicle counts as stopped
+constexpr float kStandstill = 0.5f;    // m/s: slower than this the vehicle counts as stopped
 constexpr float kReverseHold = 0.25f;  // s of pedal at a standstill before the direction changes
-constexpr float kPedal = 0.05f;       // a pedal above this is pressed
-constexpr float kCrashHeard = 1.5f;   // impact speed (m/s) that makes the crash sound
-constexpr float kHoldShare = 0.3f;    // of the brake torque, holding a stopped vehicle off pedals
+constexpr float kPedal = 0.05f;        // a pedal above this is pressed
+constexpr float kCrashHeard = 1.5f;    // impact speed (m/s) that makes the crash sound
+constexpr float kHoldShare = 0.3f;     // of the brake torque, holding a stopped vehicle off pedals
 
-float toRpm(float radiansPerSecond) { return radiansPerSecond * 60.0f / (2.0f * glm::pi<float>()); }
+float toRpm(float radiansPerSecond) {
+  return radiansPerSecond * 60.0f / (2.0f * glm::pi<float>());
+}
 
 void playIf(AudioSource* s, bool on) {
   if (!s) return;
@@ -63,10 +65,13 @@ std::vector<WheelCollider*> VehicleController::drivenWheels() const {
 void VehicleController::findWheels() {
   std::vector<WheelCollider*> wheels = gameObject().getComponentsInChildren<WheelCollider>(true);
   if (wheels.empty()) {
-    engine().log().warning("KIT: vehicle '" + gameObject().name() + "' has no wheel colliders; it cannot drive");
+    engine().log().warning("KIT: vehicle '" + gameObject().name() +
+                           "' has no wheel colliders; it cannot drive");
     return;
   }
-  auto ahead = [this](WheelCollider* w) { return transform().inverseTransformPoint(w->transform().position()).z; };
+  auto ahead = [this](WheelCollider* w) {
+    return transform().inverseTransformPoint(w->transform().position()).z;
+  };
   auto front = std::max_element(wheels.begin(), wheels.end(),
                                 [&](WheelCollider* a, WheelCollider* b) { return ahead(a) < ahead(b); });
   WheelCollider* steered = *front;
@@ -88,14 +93,28 @@ void VehicleController::readInputs() {
   setInputs(throttle ? throttle->value() : 0, brake ? brake->value() : 0, kit.steeringInput());
 }
 
-AudioSource* VehicleController::engineSound() const { return engineSound_.get(); }
-AudioSource* VehicleController::gearSound() const { return gearSound_.get(); }
-AudioSource* VehicleController::crashSound() const { return crashSound_.get(); }
-AudioSource* VehicleController::skidSound() const { return skidSound_.get(); }
-AudioSource* VehicleController::brakeSound() const { return brakeSound_.get(); }
-AudioSource* VehicleController::windSound() const { return windSound_.get(); }
+AudioSource* VehicleController::engineSound() const {
+  return engineSound_.get();
+}
+AudioSource* VehicleController::gearSound() const {
+  return gearSound_.get();
+}
+AudioSource* VehicleController::crashSound() const {
+  return crashSound_.get();
+}
+AudioSource* VehicleController::skidSound() const {
+  return skidSound_.get();
+}
+AudioSource* VehicleController::brakeSound() const {
+  return brakeSound_.get();
+}
+AudioSource* VehicleController::windSound() const {
+  return windSound_.get();
+}
 
-Rigidbody* VehicleController::rigidbody() const { return getComponent<Rigidbody>(); }
+Rigidbody* VehicleController::rigidbody() const {
+  return getComponent<Rigidbody>();
+}
 
 float VehicleController::speed() const {
   const Rigidbody* rb = rigidbody();
@@ -206,7 +225,8 @@ void VehicleController::fixedUpdate() {
   const float along = gear_ > 0 ? v : -v;
   // The governor fades the drive out over the last 4 % below the limit.
   torque *= std::clamp((limit - along) / (0.04f * limit), 0.0f, 1.0f);
-  const float axleTorque = torque * gearRatio(gear_) * t.finalDrive * t.efficiency * (gear_ > 0 ? 1.0f : -1.0f);
+  const float axleTorque =
+      torque * gearRatio(gear_) * t.finalDrive * t.efficiency * (gear_ > 0 ? 1.0f : -1.0f);
 
   // Brakes; off the pedals the engine and the tyres slow it, and a stopped vehicle is held.
   const float totalBrake = brake * t.brakeTorque * 3;
@@ -265,7 +285,8 @@ void VehicleController::update() {
   const float s = speed();
   if (AudioSource* e = engineSound_.get()) {
     const float load = gear_ > 0 ? throttleInput_ : brakeInput_;
-    e->setPitch(0.7f + 1.3f * std::clamp((rpm_ - t.idleRpm) / std::max(1.0f, t.maxRpm - t.idleRpm), 0.0f, 1.0f));
+    e->setPitch(0.7f +
+                1.3f * std::clamp((rpm_ - t.idleRpm) / std::max(1.0f, t.maxRpm - t.idleRpm), 0.0f, 1.0f));
     e->setVolume(0.35f + 0.65f * load);
     playIf(e, true);
   }

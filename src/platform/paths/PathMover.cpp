@@ -24,9 +24,10 @@ void PathMover::setPath(GameObject* path) {
   stop();
   path_ = path;
   if (!path || path->childCount() == 0) {
-    engine().log().warning("PATH: '" + gameObject().name() + "' was given " +
-                           (path ? "the path '" + path->name() + "' without waypoints" : std::string("no path")) +
-                           "; give the path object waypoint children");
+    engine().log().warning(
+        "PATH: '" + gameObject().name() + "' was given " +
+        (path ? "the path '" + path->name() + "' without waypoints" : std::string("no path")) +
+        "; give the path object waypoint children");
     return;
   }
   started_ = true;
@@ -141,7 +142,8 @@ void PathMover::update() {
   }
   const glm::vec3 a = waypoint(from_), b = waypoint(to_);
   const float length = glm::length(b - a);
-  transform().setPosition(finished_ ? waypoint(from_) : (length > 1e-6f ? a + (b - a) * (along_ / length) : a));
+  transform().setPosition(finished_ ? waypoint(from_)
+                                    : (length > 1e-6f ? a + (b - a) * (along_ / length) : a));
   if (orientToPath && !finished_) face(b - a, dt);
 }
 

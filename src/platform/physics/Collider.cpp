@@ -13,7 +13,9 @@ void Collider::awake() {
   if (isActiveAndEnabled()) PhysicsWorld::of(engine()).addCollider(*this);
 }
 
-void Collider::onEnable() { PhysicsWorld::of(engine()).addCollider(*this); }
+void Collider::onEnable() {
+  PhysicsWorld::of(engine()).addCollider(*this);
+}
 
 void Collider::onDisable() {
   if (PhysicsWorld* w = PhysicsWorld::find(engine())) w->removeCollider(*this);

@@ -21,12 +21,6 @@ void HeightFieldCollider::setHeights(int samplesX, int samplesZ, float spacing, 
   samplesX_ = samplesX;
   samplesZ_ = samplesZ;
   spacing_ = spacing;
-  minHeight_ = maxHeight_ = 0;
-  if (!heights_.empty()) {
-    const auto [lo, hi] = std::minmax_element(heights_.begin(), heights_.end());
-    minHeight_ = *lo;
-    maxHeight_ = *hi;
-  }
   shapeChanged();
 }
 
@@ -45,8 +39,9 @@ float HeightFieldCollider::heightAt(float x, float z) const {
 
 std::unique_ptr<btCollisionShape> HeightFieldCollider::createShape(const glm::vec3& scale) const {
   if (!valid()) {
-    engine().log().warning("PHYSICS: height field on '" + gameObject().name() +
-                           "' needs at least 2 x 2 samples, a spacing above 0 and samplesX x samplesZ heights");
+    engine().log().warning(
+        "PHYSICS: height field on '" + gameObject().name() +
+        "' needs at least 2 x 2 samples, a spacing above 0 and samplesX x samplesZ heights");
     return nullptr;
   }
   // Built as a triangle mesh rather than Bullet's height-field shape: boxes and capsules rest on
@@ -55,8 +50,8 @@ std::unique_ptr<btCollisionShape> HeightFieldCollider::createShape(const glm::ve
   mesh->positions.reserve(heights_.size());
   for (int k = 0; k < samplesZ_; ++k)
     for (int i = 0; i < samplesX_; ++i)
-      mesh->positions.push_back({i * spacing_ + center().x, heights_[k * samplesX_ + i] + center().y,
-                                 k * spacing_ + center().z});
+      mesh->positions.push_back(
+          {i * spacing_ + center().x, heights_[k * samplesX_ + i] + center().y, k * spacing_ + center().z});
   mesh->indices.reserve(static_cast<std::size_t>(samplesX_ - 1) * (samplesZ_ - 1) * 6);
   for (int k = 0; k + 1 < samplesZ_; ++k)
     for (int i = 0; i + 1 < samplesX_; ++i) {
@@ -67,7 +62,9 @@ std::unique_ptr<btCollisionShape> HeightFieldCollider::createShape(const glm::ve
   return MeshCollider::meshShape(std::move(mesh), scale);
 }
 
-glm::vec3 HeightFieldCollider::shapeOrigin(const glm::vec3&) const { return glm::vec3(0); }
+glm::vec3 HeightFieldCollider::shapeOrigin(const glm::vec3&) const {
+  return glm::vec3(0);
+}
 
 void HeightFieldCollider::describe(FieldList& fields) const {
   Collider::describe(fields);

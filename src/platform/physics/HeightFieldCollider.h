@@ -32,8 +32,6 @@ class HeightFieldCollider : public Collider {
   int samplesX_ = 0;
   int samplesZ_ = 0;
   float spacing_ = 1;
-  float minHeight_ = 0;
-  float maxHeight_ = 0;
 };
 
 }  // namespace fm

@@ -16,9 +16,9 @@ struct MeshArrayHolder {
   MeshArrayHolder(std::shared_ptr<const TriangleMeshData> mesh, const glm::vec3& scale)
       : data(std::move(mesh)),
         array(static_cast<int>(data->indices.size() / 3),
-              reinterpret_cast<int*>(const_cast<std::uint32_t*>(data->indices.data())), 3 * sizeof(std::uint32_t),
-              static_cast<int>(data->positions.size()), const_cast<btScalar*>(&data->positions.front().x),
-              sizeof(glm::vec3)) {
+              reinterpret_cast<int*>(const_cast<std::uint32_t*>(data->indices.data())),
+              3 * sizeof(std::uint32_t), static_cast<int>(data->positions.size()),
+              const_cast<btScalar*>(&data->positions.front().x), sizeof(glm::vec3)) {
     array.setScaling(toBt(scale));
   }
   std::shared_ptr<const TriangleMeshData> data;

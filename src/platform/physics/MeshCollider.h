@@ -1,6 +1,6 @@
 // A static triangle-mesh collider for scenery (roads, ramps, rocks). Positions are in the object's
 // own axes and units; each three indices make a triangle, either winding. A mesh collider under a
-// Rigidbody that is not kinematic is refused with a warning: Bullet cannot move a triangle mesh.
+// Rigidbody is refused with a warning: Bullet cannot simulate a moving triangle mesh.
 // An empty mesh, or indices out of range, leave the collider out of the world with a warning.
 #pragma once
 

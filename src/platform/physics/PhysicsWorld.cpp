@@ -2,8 +2,8 @@
 
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btMinkowskiPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
@@ -29,11 +29,14 @@ class WheelRaycaster : public btVehicleRaycaster {
     const btCollisionObject* object = nullptr;
     int child = -1;
   };
-  WheelRaycaster(btDynamicsWorld& world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
+  WheelRaycaster(btDynamicsWorld& world, const btCollisionObject* chassis)
+      : world_(world), chassis_(chassis) {}
   // Bullet casts the wheels in order, once each per vehicle update.
   void begin() { cursor_ = 0; }
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
-  Hit hit(int wheel) const { return wheel >= 0 && wheel < static_cast<int>(hits_.size()) ? hits_[wheel] : Hit{}; }
+  Hit hit(int wheel) const {
+    return wheel >= 0 && wheel < static_cast<int>(hits_.size()) ? hits_[wheel] : Hit{};
+  }
 
  private:
   btDynamicsWorld& world_;
@@ -71,7 +74,14 @@ namespace {
 // Collision groups. Bullet pairs two objects when each one's group is in the other's mask.
 // Without a body two colliders never meet (scenery against scenery, a walker against a wall), as a
 // kinematic body meets no scenery; triggers meet anything that moves.
-enum : int { kDynamic = 1, kStatic = 2, kKinematic = 4, kFreeTrigger = 8, kBodyTrigger = 16, kAllGroups = 31 };
+enum : int {
+  kDynamic = 1,
+  kStatic = 2,
+  kKinematic = 4,
+  kFreeTrigger = 8,
+  kBodyTrigger = 16,
+  kAllGroups = 31
+};
 
 int maskFor(int group) {
   switch (group) {
@@ -94,7 +104,9 @@ constexpr btScalar kTriggerDepth = 0;
 // the surfaces meet, and a resting contact hovers around zero.
 constexpr btScalar kTouchDistance = 0.01f;
 
-btTransform makeTransform(const glm::vec3& p, const glm::quat& q) { return btTransform(toBt(q), toBt(p)); }
+btTransform makeTransform(const glm::vec3& p, const glm::quat& q) {
+  return btTransform(toBt(q), toBt(p));
+}
 
 glm::vec3 absScale(const Transform& t) {
   const glm::vec3 s = glm::abs(t.lossyScale());
@@ -162,7 +174,8 @@ void guarded(Engine& engine, Component& c, const char* what, F&& f) {
 // The closest hit along a ray, optionally skipping objects without contact response, plus the
 // compound child it hit.
 struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
-  SolidRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* skipObject, bool triggers)
+  SolidRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* skipObject,
+                   bool triggers)
       : ClosestRayResultCallback(from, to), skip(skipObject), hitTriggers(triggers) {
     m_collisionFilterGroup = kAllGroups;
     m_collisionFilterMask = triggers ? kAllGroups : (kDynamic | kStatic | kKinematic);
@@ -237,17 +250,32 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderSlot>> colliders;  // registration order
   // Colliders without a body, packed so that the per-step look for moved ones stays cheap.
   struct FreeEntry {
-    const Transform* transform;
+    std::size_t mirror;       // the collider's own stamp in Transform::mirroredStamps()
+    const Transform* parent;  // its transform's parent when last seen (a re-parent changes its stamp)
     std::uint64_t stamp;
     ColliderSlot* slot;
+    std::vector<Handle<GameObject>> ancestors;  // mirrored too, so that their moves count
   };
   std::vector<FreeEntry> free;
-  std::vector<ColliderSlot*> awake;  // moved by code in the last step
-  std::uint64_t quietStamp = ~0ull;  // Transform::latestStamp() when the last step ended
+  std::vector<ColliderSlot*> awake;    // moved by code in the last step
+  std::uint64_t quietStamp = ~0ull;    // Transform::latestStamp() when the last step ended
+  std::uint64_t quietMirrors = ~0ull;  // Transform::mirroredChanges() when the free scan last ran
+
+  static void mirrorAncestors(FreeEntry& e, Transform& t) {
+    for (Transform* p = t.parent(); p; p = p->parent()) {
+      p->mirrorStamp();
+      e.ancestors.emplace_back(&p->gameObject());
+    }
+  }
+  static void unmirrorAncestors(FreeEntry& e) {
+    for (const auto& h : e.ancestors)
+      if (GameObject* o = h.get()) o->transform().stopMirroring();
+    e.ancestors.clear();
+  }
   std::vector<std::unique_ptr<BodySlot>> bodies;
   std::vector<std::unique_ptr<WheelSlot>> wheels;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once Bullet let go of them
-  std::vector<Pair> triggerPairs;                                 // sorted by key
+  std::vector<Pair> triggerPairs;                                // sorted by key
   std::vector<Pair> contactPairs;
   std::vector<Pair> newTriggers;
   std::vector<Touch> newTouches;
@@ -270,7 +298,8 @@ struct PhysicsWorld::Impl {
 
   ColliderSlot* slotOf(const btCollisionObject* object, int child) const {
     if (!object) return nullptr;
-    if (object->getUserIndex() == kColliderObject) return static_cast<ColliderSlot*>(object->getUserPointer());
+    if (object->getUserIndex() == kColliderObject)
+      return static_cast<ColliderSlot*>(object->getUserPointer());
     if (object->getUserIndex() == kBodyObject) {
       auto* body = static_cast<BodySlot*>(object->getUserPointer());
       if (body->solids.empty()) return nullptr;
@@ -329,13 +358,17 @@ struct PhysicsWorld::Impl {
     // Asleep, Bullet leaves its bounding box alone each step; moving it from code wakes it.
     o.forceActivationState(ISLAND_SLEEPING);
     s.freeIndex = static_cast<int>(free.size());
-    free.push_back({&s.collider->transform(), s.stamp, &s});
+    Transform& t = s.collider->transform();
+    free.push_back({t.mirrorStamp(), t.parent(), s.stamp, &s, {}});
+    mirrorAncestors(free.back(), t);
   }
 
   void dropFree(ColliderSlot& s) {
     if (s.freeIndex < 0) return;
     const int i = s.freeIndex;
-    free[i] = free.back();
+    s.collider->transform().stopMirroring();
+    unmirrorAncestors(free[i]);
+    free[i] = std::move(free.back());
     free[i].slot->freeIndex = i;
     free.pop_back();
     s.freeIndex = -1;
@@ -370,10 +403,10 @@ struct PhysicsWorld::Impl {
       return;
     }
     if (s.collider->staticOnly()) {
-      s.collider->engine().log().warning("PHYSICS: " + s.collider->typeName() + " on '" +
-                                         s.collider->gameObject().name() +
-                                         "' is under a Rigidbody; triangle meshes and height fields can only be "
-                                         "scenery, so it is left out");
+      s.collider->engine().log().warning(
+          "PHYSICS: " + s.collider->typeName() + " on '" + s.collider->gameObject().name() +
+          "' is under a Rigidbody; triangle meshes and height fields can only be "
+          "scenery, so it is left out");
       return;
     }
     b.solids.push_back(&s);
@@ -429,7 +462,8 @@ struct PhysicsWorld::Impl {
     }
     // Colliders whose shape failed stay registered but out of the compound.
     b.solids = std::move(kept);
-    btCollisionShape* shape = b.solids.empty() ? static_cast<btCollisionShape*>(b.empty.get()) : compound.get();
+    btCollisionShape* shape =
+        b.solids.empty() ? static_cast<btCollisionShape*>(b.empty.get()) : compound.get();
     b.body->setCollisionShape(shape);
     if (!b.solids.empty()) {
       b.body->setFriction(b.solids.front()->collider->friction());
@@ -510,7 +544,8 @@ struct PhysicsWorld::Impl {
       const WheelCollider& wc = *w.wheel;
       // Mount point in the chassis frame (centre of mass at the origin), metres.
       const glm::vec3 centre =
-          glm::inverse(bodyRotation) * (wc.transform().position() - rb.transform().position()) - rb.centerOfMass();
+          glm::inverse(bodyRotation) * (wc.transform().position() - rb.transform().position()) -
+          rb.centerOfMass();
       const glm::vec3 mount = centre + glm::vec3(0, wc.suspensionDistance(), 0);
       // The axle points left so that Bullet's forward (up x axle) is our +z.
       b.vehicle->addWheel(toBt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0), wc.suspensionDistance(),
@@ -530,7 +565,8 @@ struct PhysicsWorld::Impl {
     w.grounded = false;
     if (!b) return;
     b->wheels.push_back(&w);
-    std::sort(b->wheels.begin(), b->wheels.end(), [](const WheelSlot* x, const WheelSlot* y) { return x->id < y->id; });
+    std::sort(b->wheels.begin(), b->wheels.end(),
+              [](const WheelSlot* x, const WheelSlot* y) { return x->id < y->id; });
     b->body->forceActivationState(DISABLE_DEACTIVATION);
     rebuildVehicle(*b);
   }
@@ -555,7 +591,9 @@ PhysicsWorld& PhysicsWorld::of(Engine& engine) {
   return w;
 }
 
-PhysicsWorld* PhysicsWorld::find(const Engine& engine) { return engine.service<PhysicsWorld>(); }
+PhysicsWorld* PhysicsWorld::find(const Engine& engine) {
+  return engine.service<PhysicsWorld>();
+}
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
   // A box landing flat on a triangle (a mesh or height field) gets one contact point per step by
@@ -563,8 +601,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
   // pairs keep Bullet's defaults: perturbing a sphere or an upright capsule makes it drift.
   impl_->boxOnTriangles.m_numPerturbationIterations = 3;
   impl_->boxOnTriangles.m_minimumPointsPerturbationThreshold = 3;
-  impl_->dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, &impl_->boxOnTriangles);
-  impl_->dispatcher.registerCollisionCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &impl_->boxOnTriangles);
+  impl_->dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE,
+                                                &impl_->boxOnTriangles);
+  impl_->dispatcher.registerCollisionCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                                &impl_->boxOnTriangles);
   gContactAddedCallback = adjustMeshContact;
   impl_->world.setGravity(toBt(gravity_));
   // Scenery never moves by itself: do not recompute its bounding boxes every step.
@@ -593,8 +633,12 @@ void PhysicsWorld::setGravity(const glm::vec3& gravity) {
     if (b->inWorld) impl_->updateMass(*b);
 }
 
-std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
-std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+std::size_t PhysicsWorld::bodyCount() const {
+  return impl_->bodies.size();
+}
+std::size_t PhysicsWorld::colliderCount() const {
+  return impl_->colliders.size();
+}
 
 // --------------------------------------------------------------------------- registration
 
@@ -696,7 +740,8 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
   std::vector<ColliderSlot*> members = b->solids;
   members.insert(members.end(), b->triggers.begin(), b->triggers.end());
   for (auto& s : m.colliders)
-    if (s->body == b && std::find(members.begin(), members.end(), s.get()) == members.end()) members.push_back(s.get());
+    if (s->body == b && std::find(members.begin(), members.end(), s.get()) == members.end())
+      members.push_back(s.get());
   for (ColliderSlot* s : members) {
     if (s->object) {
       if (s->trigger) {
@@ -779,17 +824,21 @@ void PhysicsWorld::step(float dt) {
   const bool anythingMoved = Transform::latestStamp() != m.quietStamp;
   std::vector<ColliderSlot*> wasAwake;
   wasAwake.swap(m.awake);
-  if (anythingMoved) {
+  // Colliders without a body are looked at only when one of their transforms (or a parent's) did.
+  if (anythingMoved && Transform::mirroredChanges() != m.quietMirrors) {
+    m.quietMirrors = Transform::mirroredChanges();
     std::vector<ColliderSlot*> moved;
-    const std::size_t count = m.free.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      Impl::FreeEntry& e = m.free[i];
-      // Scenery is scattered through memory; ask for the transforms a few entries ahead.
-      if (i + 16 < count) __builtin_prefetch(m.free[i + 16].transform);
-      std::uint64_t stamp = 0;
-      for (const Transform* t = e.transform; t; t = t->parent()) stamp = std::max(stamp, t->changeStamp());
+    // Own stamps come from the packed mirror; parents (shared by many, so warm) are read directly.
+    const std::uint64_t* stamps = Transform::mirroredStamps();
+    for (Impl::FreeEntry& e : m.free) {
+      std::uint64_t stamp = stamps[e.mirror];
+      for (const Transform* t = e.parent; t; t = t->parent()) stamp = std::max(stamp, t->changeStamp());
       if (stamp == e.stamp) continue;
       e.stamp = stamp;
+      Transform& own = e.slot->collider->transform();
+      e.parent = own.parent();
+      Impl::unmirrorAncestors(e);
+      Impl::mirrorAncestors(e, own);
       moved.push_back(e.slot);
     }
     for (ColliderSlot* sp : moved) {
@@ -822,7 +871,8 @@ void PhysicsWorld::step(float dt) {
     Rigidbody& rb = *b.rigidbody;
     const Transform& t = rb.transform();
     if (!anythingMoved) {
-      for (ColliderSlot* s : b.triggers) s->object->setWorldTransform(b.body->getWorldTransform() * s->inBody);
+      for (ColliderSlot* s : b.triggers)
+        s->object->setWorldTransform(b.body->getWorldTransform() * s->inBody);
       continue;
     }
     if (const std::uint64_t stamp = t.hierarchyStamp(); stamp != b.stamp) {
@@ -895,7 +945,8 @@ void PhysicsWorld::step(float dt) {
       b.vehicle->setBrake(std::max(0.0f, wc.brakeTorque) / wc.radius() * dt, w->index);
     }
   }
-  for (auto& b : m.bodies) b->preStepVelocity = b->inWorld ? toGlm(b->body->getLinearVelocity()) : glm::vec3(0);
+  for (auto& b : m.bodies)
+    b->preStepVelocity = b->inWorld ? toGlm(b->body->getLinearVelocity()) : glm::vec3(0);
   // The wheels push before the step rather than as a Bullet action after it: the suspension's
   // impulse and gravity then meet in the same step, and a vehicle at rest reads zero velocity
   // instead of the 0.2 m/s the spring has just added.
@@ -929,8 +980,9 @@ void PhysicsWorld::step(float dt) {
       const WheelCollider& wc = *w->wheel;
       w->grounded = info.m_raycastInfo.m_isInContact;
       const WheelRaycaster::Hit hit = b.raycaster->hit(w->index);
-      w->ground = w->grounded ? Handle<Collider>(m.slotOf(hit.object, hit.child) ? m.slotOf(hit.object, hit.child)->collider
-                                                                                  : nullptr)
+      w->ground = w->grounded ? Handle<Collider>(m.slotOf(hit.object, hit.child)
+                                                     ? m.slotOf(hit.object, hit.child)->collider
+                                                     : nullptr)
                               : Handle<Collider>();
       w->point = toGlm(info.m_raycastInfo.m_contactPointWS);
       w->normal = toGlm(info.m_raycastInfo.m_contactNormalWS);
@@ -939,13 +991,17 @@ void PhysicsWorld::step(float dt) {
       w->rpm = info.m_deltaRotation / dt * 60.0f / (2.0f * glm::pi<float>());
       const float travel = std::max(wc.suspensionDistance(), 1e-4f);
       w->compression =
-          w->grounded ? std::clamp((info.getSuspensionRestLength() - info.m_raycastInfo.m_suspensionLength) / travel, 0.0f, 1.0f)
-                      : 0;
+          w->grounded
+              ? std::clamp((info.getSuspensionRestLength() - info.m_raycastInfo.m_suspensionLength) / travel,
+                           0.0f, 1.0f)
+              : 0;
       // Where the chassis is now (the rays were cast from where it was before the step).
       const btTransform& chassisPose = b.body->getWorldTransform();
-      w->position = toGlm(chassisPose * info.m_chassisConnectionPointCS +
-                          chassisPose.getBasis() * info.m_wheelDirectionCS * info.m_raycastInfo.m_suspensionLength);
-      w->rotation = glm::normalize(chassis * glm::angleAxis(info.m_steering, kUp) * glm::angleAxis(info.m_rotation, kRight));
+      w->position =
+          toGlm(chassisPose * info.m_chassisConnectionPointCS +
+                chassisPose.getBasis() * info.m_wheelDirectionCS * info.m_raycastInfo.m_suspensionLength);
+      w->rotation = glm::normalize(chassis * glm::angleAxis(info.m_steering, kUp) *
+                                   glm::angleAxis(info.m_rotation, kRight));
       w->posed = true;
     }
   }
@@ -1010,7 +1066,8 @@ void PhysicsWorld::step(float dt) {
     // Leaves, then enters, then a stay for every pair overlapping now.
     std::size_t i = 0, j = 0;
     while (i < m.triggerPairs.size() || j < m.newTriggers.size()) {
-      if (j == m.newTriggers.size() || (i < m.triggerPairs.size() && m.triggerPairs[i].key < m.newTriggers[j].key)) {
+      if (j == m.newTriggers.size() ||
+          (i < m.triggerPairs.size() && m.triggerPairs[i].key < m.newTriggers[j].key)) {
         push(Impl::EventKind::Leave, m.triggerPairs[i++]);
       } else if (i == m.triggerPairs.size() || m.newTriggers[j].key < m.triggerPairs[i].key) {
         push(Impl::EventKind::Enter, m.newTriggers[j++]);
@@ -1048,7 +1105,8 @@ void PhysicsWorld::step(float dt) {
   };
   auto sendTo = [&](Collider& self, const char* what, const std::function<void(Component&)>& call) {
     GameObject* objects[2] = {&self.gameObject(), nullptr};
-    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
+    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objects[0])
+      objects[1] = &rb->gameObject();
     for (GameObject* o : objects) {
       if (!o) continue;
       const std::size_t count = o->components().size();
@@ -1065,15 +1123,18 @@ void PhysicsWorld::step(float dt) {
     switch (e.kind) {
       case Impl::EventKind::Enter:
         sendTo(*a, "onTriggerEnter", [b](Component& c) { c.onTriggerEnter(*b); });
-        if ((a = live(e.a)) && (b = live(e.b))) sendTo(*b, "onTriggerEnter", [a](Component& c) { c.onTriggerEnter(*a); });
+        if ((a = live(e.a)) && (b = live(e.b)))
+          sendTo(*b, "onTriggerEnter", [a](Component& c) { c.onTriggerEnter(*a); });
         break;
       case Impl::EventKind::Stay:
         sendTo(*a, "onTriggerStay", [b](Component& c) { c.onTriggerStay(*b); });
-        if ((a = live(e.a)) && (b = live(e.b))) sendTo(*b, "onTriggerStay", [a](Component& c) { c.onTriggerStay(*a); });
+        if ((a = live(e.a)) && (b = live(e.b)))
+          sendTo(*b, "onTriggerStay", [a](Component& c) { c.onTriggerStay(*a); });
         break;
       case Impl::EventKind::Leave:
         sendTo(*a, "onTriggerExit", [b](Component& c) { c.onTriggerExit(*b); });
-        if ((a = live(e.a)) && (b = live(e.b))) sendTo(*b, "onTriggerExit", [a](Component& c) { c.onTriggerExit(*a); });
+        if ((a = live(e.a)) && (b = live(e.b)))
+          sendTo(*b, "onTriggerExit", [a](Component& c) { c.onTriggerExit(*a); });
         break;
       case Impl::EventKind::Collision: {
         Collision onA;
@@ -1098,8 +1159,8 @@ void PhysicsWorld::step(float dt) {
   }
 }
 
-bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                           bool hitTriggers) const {
+bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           RaycastHit& hit, bool hitTriggers) const {
   const float length = glm::length(direction);
   if (length < 1e-6f || !(maxDistance > 0)) return false;
   const btVector3 from = toBt(origin);
@@ -1107,8 +1168,8 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
   SolidRayCallback ray(from, to, nullptr, hitTriggers);
   impl_->world.rayTest(from, to, ray);
   if (!ray.hasHit()) return false;
-  ColliderSlot* s =
-      impl_->slotOf(ray.m_collisionObject, ray.m_collisionObject->getUserIndex() == kBodyObject ? ray.child : -1);
+  ColliderSlot* s = impl_->slotOf(ray.m_collisionObject,
+                                  ray.m_collisionObject->getUserIndex() == kBodyObject ? ray.child : -1);
   if (!s) return false;
   hit.collider = s->collider;
   hit.point = toGlm(ray.m_hitPointWorld);

@@ -5,9 +5,10 @@
 // calls it when it enters the scene), which also plugs it into the engine's fixed step. Nothing
 // else steps it: each 0.02 s fixed step, after the components' fixedUpdate, step() runs
 //   1. scene -> Bullet: kinematic bodies and colliders without a body that code moved (found by
-//      the transforms' change stamps, so unmoved scenery costs nothing), wheel inputs;
+//      the transforms' change stamps, so unmoved scenery costs nothing), then the wheels: their
+//      rays, suspension and tyre forces from the inputs set in fixedUpdate;
 //   2. exactly one Bullet step of 0.02 s;
-//   3. Bullet -> scene: the poses of dynamic bodies, the wheels' ground contacts;
+//   3. Bullet -> scene: the poses of dynamic bodies, the wheels' poses and ground contacts;
 //   4. events, collected from the contact manifolds and delivered only after the world is done:
 //      trigger leave, enter and stay (once per step for every overlapping pair) and collision enter
 //      on first touch. Each goes to every component (disabled ones too) of the collider's own object

@@ -15,7 +15,9 @@ void Rigidbody::awake() {
   if (isActiveAndEnabled()) PhysicsWorld::of(engine()).addBody(*this);
 }
 
-void Rigidbody::onEnable() { PhysicsWorld::of(engine()).addBody(*this); }
+void Rigidbody::onEnable() {
+  PhysicsWorld::of(engine()).addBody(*this);
+}
 
 void Rigidbody::onDisable() {
   if (PhysicsWorld* w = PhysicsWorld::find(engine())) w->removeBody(*this);
@@ -80,7 +82,9 @@ void Rigidbody::setVelocity(const glm::vec3& v) {
   slot_->body->activate(true);
 }
 
-float Rigidbody::speed() const { return glm::length(velocity()); }
+float Rigidbody::speed() const {
+  return glm::length(velocity());
+}
 
 glm::vec3 Rigidbody::angularVelocity() const {
   if (kinematic_) return glm::vec3(0);
@@ -128,7 +132,9 @@ void Rigidbody::addImpulse(const glm::vec3& newtonSeconds) {
   slot_->body->activate(true);
 }
 
-bool Rigidbody::isSleeping() const { return slot_ && slot_->body->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::isSleeping() const {
+  return slot_ && slot_->body->getActivationState() == ISLAND_SLEEPING;
+}
 
 void Rigidbody::wakeUp() {
   if (slot_) slot_->body->activate(true);

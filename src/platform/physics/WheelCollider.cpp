@@ -15,7 +15,9 @@ void WheelCollider::awake() {
   if (isActiveAndEnabled()) PhysicsWorld::of(engine()).addWheel(*this);
 }
 
-void WheelCollider::onEnable() { PhysicsWorld::of(engine()).addWheel(*this); }
+void WheelCollider::onEnable() {
+  PhysicsWorld::of(engine()).addWheel(*this);
+}
 
 void WheelCollider::onDisable() {
   if (PhysicsWorld* w = PhysicsWorld::find(engine())) w->removeWheel(*this);
@@ -40,12 +42,22 @@ void WheelCollider::setSuspensionDistance(float metres) {
 }
 
 // Spring, damper, grip and roll influence are read every step: no rebuild.
-void WheelCollider::setSuspensionSpring(float newtonsPerMetre) { spring_ = std::max(0.0f, newtonsPerMetre); }
-void WheelCollider::setSuspensionDamper(float newtonSecondsPerMetre) { damper_ = std::max(0.0f, newtonSecondsPerMetre); }
-void WheelCollider::setGrip(float coefficient) { grip_ = std::max(0.0f, coefficient); }
-void WheelCollider::setRollInfluence(float fraction) { rollInfluence_ = std::clamp(fraction, 0.0f, 1.0f); }
+void WheelCollider::setSuspensionSpring(float newtonsPerMetre) {
+  spring_ = std::max(0.0f, newtonsPerMetre);
+}
+void WheelCollider::setSuspensionDamper(float newtonSecondsPerMetre) {
+  damper_ = std::max(0.0f, newtonSecondsPerMetre);
+}
+void WheelCollider::setGrip(float coefficient) {
+  grip_ = std::max(0.0f, coefficient);
+}
+void WheelCollider::setRollInfluence(float fraction) {
+  rollInfluence_ = std::clamp(fraction, 0.0f, 1.0f);
+}
 
-bool WheelCollider::isGrounded() const { return slot_ && slot_->body && slot_->grounded; }
+bool WheelCollider::isGrounded() const {
+  return slot_ && slot_->body && slot_->grounded;
+}
 
 bool WheelCollider::getGroundHit(WheelHit& hit) const {
   if (!isGrounded()) return false;
@@ -67,9 +79,13 @@ void WheelCollider::getWorldPose(glm::vec3& position, glm::quat& rotation) const
   rotation = transform().rotation();
 }
 
-float WheelCollider::rpm() const { return slot_ && slot_->body ? slot_->rpm : 0; }
+float WheelCollider::rpm() const {
+  return slot_ && slot_->body ? slot_->rpm : 0;
+}
 
-float WheelCollider::compression() const { return isGrounded() ? slot_->compression : 0; }
+float WheelCollider::compression() const {
+  return isGrounded() ? slot_->compression : 0;
+}
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
   return slot_ && slot_->body ? slot_->body->rigidbody : nullptr;

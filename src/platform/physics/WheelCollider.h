@@ -1,5 +1,5 @@
 // A wheel of a raycast vehicle. It belongs to the nearest Rigidbody on its object or above, which
-// becomes the vehicle's chassis; that body needs at least one solid collider of its own.
+// becomes the vehicle's chassis.
 //
 // The wheel object's position is the wheel's centre with the suspension fully extended; the
 // suspension is mounted `suspensionDistance` above it and can compress all the way. Each physics

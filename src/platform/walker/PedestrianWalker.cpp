@@ -38,7 +38,8 @@ void PedestrianWalker::update() {
   const GameObject* r = route_.get();
   if (!r || r->childCount() == 0) {
     if (!warned_) {
-      engine().log().warning("WALKER: '" + gameObject().name() + "' has no route with waypoints; it stands still");
+      engine().log().warning("WALKER: '" + gameObject().name() +
+                             "' has no route with waypoints; it stands still");
       warned_ = true;
     }
     return;
@@ -72,7 +73,8 @@ void PedestrianWalker::update() {
   const glm::vec3 forward = t.forward();
   // Height follows the route linearly between its waypoints.
   const float rise = (r->child(target_)->transform().position().y - t.position().y) * step / glm::length(to);
-  t.setPosition(t.position() + glm::normalize(glm::vec3(forward.x, 0, forward.z)) * step + glm::vec3(0, rise, 0));
+  t.setPosition(t.position() + glm::normalize(glm::vec3(forward.x, 0, forward.z)) * step +
+                glm::vec3(0, rise, 0));
   walked_ += step;
 }
 

@@ -15,8 +15,8 @@ namespace fm {
 
 class PedestrianWalker : public Component {
  public:
-  float walkSpeed = 1.3f;   // units per second: an unhurried adult at scale 1
-  float turnSpeed = 240;    // degrees per second
+  float walkSpeed = 1.3f;       // units per second: an unhurried adult at scale 1
+  float turnSpeed = 240;        // degrees per second
   float arriveDistance = 0.1f;  // units: a waypoint this close counts as reached
   bool loop = false;
 
