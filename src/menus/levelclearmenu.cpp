@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menus/LoadingSteps.h"
 #include "menus/OverlayNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -23,8 +24,6 @@ constexpr float kResultTimeScale = 0.1f;
 constexpr int kCountStep = 5;
 // Scaled seconds between two count steps: in effect the next frame.
 constexpr double kCountWait = 0.0001;
-constexpr double kLoadingBeforeAd = 1.0;
-constexpr double kLoadingAfterAd = 3.0;
 
 GameObject* findNamedDescendant(GameObject& root, std::string_view name) {
   for (int k = 0; k < root.childCount(); ++k) {

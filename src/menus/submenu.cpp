@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menus/LoadingSteps.h"
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
 #include "platform/audio/AudioSystem.h"
@@ -18,10 +19,6 @@ namespace {
 
 // Time scale while the pause overlay is on its way or up.
 constexpr float kPausedTimeScale = 0.1f;
-// Real seconds the loading overlay shows before the interstitial, then after it.
-constexpr double kLoadingBeforeAd = 1.0;
-constexpr double kLoadingAfterAd = 3.0;
-
 }  // namespace
 
 void submenu::registerNames(NameTable& names) {
@@ -61,12 +58,7 @@ void submenu::Destroyloading() {
 }
 
 Sequence submenu::pausewithads() {
-  engine().instantiate(OverlayNames::LoadingResource);
-  co_await waitRealSeconds(kLoadingBeforeAd);
-  engine().ads().showInterstitial();
-  co_await waitRealSeconds(kLoadingAfterAd);
-  OverlayNames::destroyOverlay(engine(), OverlayNames::LoadingTag);
-  engine().instantiate(OverlayNames::PauseMenuResource);
+  co_await showThroughLoading(engine(), OverlayNames::PauseMenuResource, LoadingClock::Real);
 }
 
 Sequence submenu::loading() {

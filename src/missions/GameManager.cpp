@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "menus/LoadingSteps.h"
 #include "menus/OverlayNames.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -256,12 +257,7 @@ Sequence GameManager::TimerCoco(float delay) {
 
 Sequence GameManager::failmenu() {
   engine().setTimeScale(1);
-  engine().instantiate(OverlayNames::LoadingResource);
-  co_await waitSeconds(1);
-  engine().ads().showInterstitial();
-  co_await waitSeconds(3);
-  OverlayNames::destroyOverlay(engine(), OverlayNames::LoadingTag);
-  engine().instantiate(OverlayNames::LevelFailMenuResource);
+  co_await showThroughLoading(engine(), OverlayNames::LevelFailMenuResource, LoadingClock::Scaled);
 }
 
 void GameManager::StopCoroutines() {

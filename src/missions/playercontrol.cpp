@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "menus/LoadingSteps.h"
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
 #include "passengers/changeanimations.h"
@@ -287,12 +288,7 @@ void playercontrol::LevelFail() {
 }
 
 Sequence playercontrol::failmenu() {
-  engine().instantiate(OverlayNames::LoadingResource);
-  co_await waitSeconds(1);
-  engine().ads().showInterstitial();
-  co_await waitSeconds(3);
-  OverlayNames::destroyOverlay(engine(), OverlayNames::LoadingTag);
-  engine().instantiate(OverlayNames::LevelFailMenuResource);
+  co_await showThroughLoading(engine(), OverlayNames::LevelFailMenuResource, LoadingClock::Scaled);
   engine().setTimeScale(0.1f);
 }
 
@@ -308,12 +304,7 @@ void playercontrol::LevelClearMenu() {
 
 Sequence playercontrol::clearmenu() {
   engine().setTimeScale(1);
-  engine().instantiate(OverlayNames::LoadingResource);
-  co_await waitSeconds(1);
-  engine().ads().showInterstitial();
-  co_await waitSeconds(3);
-  OverlayNames::destroyOverlay(engine(), OverlayNames::LoadingTag);
-  engine().instantiate(OverlayNames::LevelClearMenuResource);
+  co_await showThroughLoading(engine(), OverlayNames::LevelClearMenuResource, LoadingClock::Scaled);
   engine().setTimeScale(0.1f);
 }
 
