@@ -4,7 +4,6 @@
 
 #include "missions/GameManager.h"
 #include "passengers/PassengerLinks.h"
-#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/paths/PathMover.h"
 #include "platform/services/Log.h"
@@ -16,44 +15,22 @@ namespace fm {
 namespace {
 
 constexpr const char* kWho = "changeanimations";
-// The seated pose the animator's "sit" asks for: leaning back, 361 degrees of yaw as the game sets it.
-const glm::vec3 kSittingEuler{-19, 361, 0.03f};
-// Standing beside the vehicle, facing along its -x.
-const glm::vec3 kAlightingEuler{0, -90, 0};
 // Chase camera yaw follow rates (per second) while the passenger steps off and afterwards.
 constexpr float kLeavingDamping = 14;
 constexpr float kAfterLeavingDamping = 1;
 
 }  // namespace
 
+changeanimations::changeanimations()
+    : Passenger({.who = kWho, .onSeat2 = false, .walkWait = 0.1, .sitWait = 3.2}) {}
+
 void changeanimations::awake() {
   instance = this;
 }
 
-void changeanimations::start() {
-  Engine& e = engine();
-  player = e.findWithTag("Player");
-  GameObject* vehicle = player.get();
-  pos1 = PassengerLinks::vehicleChild(e, vehicle, PassengerLinks::kSeat1Child, kWho);
-  pos2 = PassengerLinks::vehicleChild(e, vehicle, PassengerLinks::kSeat2Child, kWho);
-  anim = getComponent<Animator>();
-  if (!anim)
-    e.log().warning(std::string("PASSENGER: ") + kWho + ": no Animator on '" + gameObject().name() + "'");
-  sit1 = false;
-  sit2 = false;
-  once = true;
-}
-
 void changeanimations::update() {
+  Passenger::update();
   Engine& e = engine();
-  Animator* animator = anim.get();
-  if (animator && animator->getBool("sit")) transform().setLocalEulerAngles(kSittingEuler);
-  if (sit1) {
-    if (GameObject* seat = pos1.get()) {
-      transform().setLocalPosition(seat->transform().localPosition());
-      if (!PassengerLinks::cityMode(e)) transform().setLocalEulerAngles(seat->transform().localEulerAngles());
-    }
-  }
   if (constants::pickupreached) {
     if (PassengerLinks::cityMode(e)) {
       PassengerLinks::callCityDirector(e, "Rotateplayerpickup", kWho);
@@ -64,38 +41,6 @@ void changeanimations::update() {
     // later, and each of these restarts this passenger's walk from the first waypoint until then.
     startSequence("splinemove");
   }
-}
-
-void changeanimations::dropoint() {
-  startSequence("drop");
-}
-
-void changeanimations::setAnim(const char* parameter, bool value) {
-  if (Animator* animator = anim.get()) animator->setBool(parameter, value);
-}
-
-void changeanimations::seat() {
-  setAnim("walk", false);
-  setAnim("movesit", false);
-  setAnim("sit", true);
-  sit1 = true;
-  constants::droppoint = true;
-}
-
-Sequence changeanimations::walk() {
-  co_await waitSeconds(0.1);
-  setAnim("walk", true);
-  startSequence("sit");
-}
-
-Sequence changeanimations::sit() {
-  co_await waitSeconds(3.2);
-  if (GameObject* vehicle = player.get())
-    transform().setParent(&vehicle->transform(), true);
-  else
-    engine().log().warning(std::string("PASSENGER: ") + kWho +
-                           ": no vehicle to sit in; seated where it stands");
-  seat();
 }
 
 Sequence changeanimations::splinemove() {
@@ -141,20 +86,12 @@ Sequence changeanimations::drop() {
   else
     e.log().warning(std::string("PASSENGER: ") + kWho + ": smooth is not set to the scene's chase camera");
   co_await waitSeconds(0.2);
-  const bool city = PassengerLinks::cityMode(e);
-  if (city) {
+  if (PassengerLinks::cityMode(e)) {
     PassengerLinks::callCityDirector(e, "Disablepickupimage", kWho);
   } else if (GameManager* director = PassengerLinks::offroadDirector(e, kWho)) {
     director->Disablepickupimage();
   }
-  sit1 = false;
-  const int spot = city ? PassengerLinks::kCityAlightingChild : PassengerLinks::kOffroadAlightingChild;
-  if (GameObject* alighting = PassengerLinks::vehicleChild(e, player.get(), spot, kWho))
-    transform().setLocalPosition(alighting->transform().localPosition());
-  transform().setLocalEulerAngles(kAlightingEuler);
-  setAnim("movesit", false);
-  setAnim("sit", false);
-  setAnim("walk", true);
+  stepOff();
   co_await waitSeconds(2.5);
   if (SmooothFollow* camera = smooth.get()) camera->rotationDamping = kAfterLeavingDamping;
   if (GameObject* passenger = e.findWithTag("person1")) e.destroy(passenger);
@@ -170,32 +107,11 @@ Sequence changeanimations::walk2() {
   }
 }
 
-Sequence changeanimations::stopandsit() {
-  co_await waitSeconds(0.7);
-  seat();
-}
-
 void changeanimations::registerNames(NameTable& names) {
-  names.sequence("walk", [this] { return walk(); });
-  names.sequence("sit", [this] { return sit(); });
+  Passenger::registerNames(names);
   names.sequence("splinemove", [this] { return splinemove(); });
   names.sequence("drop", [this] { return drop(); });
   names.sequence("walk2", [this] { return walk2(); });
-  names.sequence("stopandsit", [this] { return stopandsit(); });
-  names.method("dropoint", [this] { dropoint(); });
-}
-
-void changeanimations::describe(FieldList& fields) const {
-  fields.add("sit1", sit1);
-  fields.add("sit2", sit2);
-  fields.add("pos1", pos1);
-  fields.add("pos2", pos2);
-  fields.add("spline1", spline1);
-  fields.add("spline2", spline2);
-  fields.add("player", player);
-  fields.add("anim", anim);
-  fields.add("smooth", smooth);
-  fields.add("once", once);
 }
 
 }  // namespace fm

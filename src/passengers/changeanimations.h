@@ -17,61 +17,31 @@
 // 0.1 s "walk" on; 3.3 s seated and `constants.droppoint` set. From dropoint(): 0.1 s indicator on
 // and damping 14; 0.3 s indicator off, passenger beside the vehicle walking; 2.8 s damping 1,
 // passenger removed, `getlocations` cleared, `droppoint` set. All waits are scaled game time.
+//
+// Of the shared fields it pins to `pos1`, walks with `spline1` (and gives `spline2` the boarding
+// path on city companion pickups), sets `smooth`'s rotationDamping when leaving (skipped with a
+// warning while it is unset), and leaves `pos2` and `sit2` unused.
 #pragma once
 
-#include "platform/core/Component.h"
+#include "passengers/Passenger.h"
 
 namespace fm {
 
-class Animator;
-class PathMover;
-class SmooothFollow;
-
-class changeanimations : public Component {
+class changeanimations : public Passenger {
  public:
   // The most recently created first passenger.
   static inline Handle<changeanimations> instance;
 
-  // Seated on seat 1: the per-frame step pins the passenger to `pos1`.
-  bool sit1 = false;
-  // Cleared at start; nothing else uses it.
-  bool sit2 = false;
-  // Seat 1 and seat 2: the vehicle's children 1 and 2, taken at start.
-  Handle<GameObject> pos1;
-  Handle<GameObject> pos2;
-  // Walks this passenger along the boarding path.
-  Handle<PathMover> spline1;
-  // Given the boarding path too on city-mode companion pickups.
-  Handle<PathMover> spline2;
-  // The object tagged "Player", found at start.
-  Handle<GameObject> player;
-  // This object's own animator, taken at start.
-  Handle<Animator> anim;
-  // The scene's chase camera, whose rotationDamping the leaving sets. Null until the scene sets it;
-  // writes to an unset camera are skipped with a warning.
-  Handle<SmooothFollow> smooth;
-  // Still allowed to create the drop point; cleared once this passenger has.
-  bool once = false;
-
-  // Starts the leaving sequence `drop`.
-  void dropoint();
+  changeanimations();
 
   void awake() override;
-  void start() override;
   void update() override;
   void registerNames(NameTable& names) override;
-  void describe(FieldList& fields) const override;
 
  private:
-  Sequence walk();
-  Sequence sit();
   Sequence splinemove();
   Sequence drop();
   Sequence walk2();
-  Sequence stopandsit();
-  // "walk" off, "movesit" off, "sit" on; seated; the vehicle may go.
-  void seat();
-  void setAnim(const char* parameter, bool value);
 
   bool modeWarned_ = false;
 };
