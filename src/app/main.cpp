@@ -30,7 +30,14 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot-after", options.screenshotAfter, "Seconds before --screenshot (default 3)");
   bool probeWindow = false;
   app.add_flag("--has-window-backend", probeWindow, "Exit 0 when this build can open a window")->group("");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version end well; every other command-line mistake is status 2, as a bad
+    // script line is.
+    const int status = app.exit(e);
+    return status == 0 ? 0 : 2;
+  }
 
   if (probeWindow) return fm::hasWindowBackend() ? 0 : 1;
   if (!script.empty()) options.script = script;
