@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -92,15 +93,25 @@ SdlWindow* window() {
   return w.get();
 }
 
-// Times each iteration of `frame` and reports the median and 95th percentile.
+// CPU time of the whole process (every rasteriser thread included), ms.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Times each iteration of `frame` and reports the median and 95th percentile, and the mean CPU
+// time per frame over all threads (cpu_ms: steadier than wall time on a busy machine).
 template <class F>
 void timeFrames(benchmark::State& state, F&& frame) {
   std::vector<double> ms;
+  const double cpu0 = processCpuMs();
   for (auto _ : state) {
     const auto t0 = Clock::now();
     frame();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
+  if (!ms.empty()) state.counters["cpu_ms"] = (processCpuMs() - cpu0) / static_cast<double>(ms.size());
   std::sort(ms.begin(), ms.end());
   auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
   state.counters["median_ms"] = at(0.5);
@@ -217,6 +228,7 @@ void runScene(benchmark::State& state, std::unique_ptr<Engine> engine, bool offr
   });
   state.counters["draws"] = backend.renderStats().drawCalls;
   state.counters["instances"] = backend.renderStats().instances;
+  state.counters["triangles"] = backend.renderStats().triangles;
   engine->setBackend(nullptr);
 }
 

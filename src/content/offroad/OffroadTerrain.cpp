@@ -1,7 +1,9 @@
 #include "content/offroad/OffroadTerrain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "content/offroad/OffroadLayout.h"
@@ -110,6 +112,215 @@ float sampleCoord(int i) {
   return -OffroadTerrain::kHalfSize + static_cast<float>(i) * OffroadTerrain::kSpacing;
 }
 
+// The ground is drawn in square chunks of kChunkCells grid cells (100 m), each at one of several
+// levels of detail: every kLevelSteps[n]-th sample of the grid. Far away a chunk of gentle hills is
+// a few dozen triangles instead of 800; chunks with canyon walls or tracks keep their detail
+// further out, as their levels' errors say.
+constexpr int kChunkCells = 20;
+constexpr int kChunks = (OffroadTerrain::kSamples - 1) / kChunkCells;
+constexpr std::array<int, 5> kLevelSteps{1, 2, 4, 10, 20};
+static_assert(kChunks * kChunkCells == OffroadTerrain::kSamples - 1);
+// A level's colours stray by up to 0..1 (the largest channel); such a difference counts as this
+// many metres of error per metre of the level's cell: a blurred track edge is about a cell wide.
+constexpr float kColourErrorPerMetre = 0.25f;
+// Skirts hang below the chunk edges this much deeper than the levels on either side can differ,
+// hiding the cracks where chunks at different levels meet.
+constexpr float kSkirtMargin = 0.1f;
+
+// Samples of the grid, clamped to its edge.
+struct Grid {
+  const std::vector<float>& heights;
+  const std::vector<glm::u8vec4>& colours;
+  static int clamp(int i) { return std::clamp(i, 0, OffroadTerrain::kSamples - 1); }
+  float height(int i, int k) const { return heights[clamp(k) * OffroadTerrain::kSamples + clamp(i)]; }
+  glm::vec3 colour(int i, int k) const {
+    return glm::vec3(colours[clamp(k) * OffroadTerrain::kSamples + clamp(i)]) / 255.0f;
+  }
+  // The slope across `step` samples either side: the finest level's normal at step 1, and for the
+  // coarser ones the shading of the hills they keep, not of bumps between their samples.
+  glm::vec3 normal(int i, int k, int step) const {
+    return glm::normalize(glm::vec3(height(i - step, k) - height(i + step, k),
+                                    2 * step * OffroadTerrain::kSpacing,
+                                    height(i, k - step) - height(i, k + step)));
+  }
+  // The colour a level with samples `step` apart shows at sample (i, k): the finest colours
+  // weighted as linear interpolation spreads them, so tracks fade out far away instead of flickering.
+  glm::vec3 filteredColour(int i, int k, int step) const {
+    if (step == 1) return colour(i, k);
+    glm::vec3 sum(0);
+    float weights = 0;
+    for (int dk = 1 - step; dk < step; ++dk)
+      for (int di = 1 - step; di < step; ++di) {
+        const int si = i + di, sk = k + dk;
+        if (si < 0 || sk < 0 || si >= OffroadTerrain::kSamples || sk >= OffroadTerrain::kSamples) continue;
+        const auto w = static_cast<float>((step - std::abs(di)) * (step - std::abs(dk)));
+        sum += colour(si, sk) * w;
+        weights += w;
+      }
+    return sum / weights;
+  }
+};
+
+// One chunk level's samples: (n + 1)^2 of them, `step` grid samples apart.
+struct ChunkLevel {
+  int i0, k0, step, n;
+  std::vector<float> heights;
+  std::vector<glm::vec3> colours;
+  float height(int a, int b) const { return heights[b * (n + 1) + a]; }
+  glm::vec3 colour(int a, int b) const { return colours[b * (n + 1) + a]; }
+  // Linear interpolation over the level's triangles (each cell split from its lower right corner
+  // to its upper left one, as the triangles are wound) at grid sample (i, k).
+  template <class T, class Get>
+  T at(int i, int k, Get get) const {
+    const int a = std::min((i - i0) / step, n - 1), b = std::min((k - k0) / step, n - 1);
+    const float u = static_cast<float>(i - i0 - a * step) / static_cast<float>(step);
+    const float w = static_cast<float>(k - k0 - b * step) / static_cast<float>(step);
+    if (u + w <= 1) return get(a, b) + (get(a + 1, b) - get(a, b)) * u + (get(a, b + 1) - get(a, b)) * w;
+    return get(a + 1, b + 1) + (get(a, b + 1) - get(a + 1, b + 1)) * (1 - u) +
+           (get(a + 1, b) - get(a + 1, b + 1)) * (1 - w);
+  }
+};
+
+ChunkLevel sampleLevel(const Grid& grid, int i0, int k0, int step) {
+  ChunkLevel l{i0, k0, step, kChunkCells / step, {}, {}};
+  for (int b = 0; b <= l.n; ++b)
+    for (int a = 0; a <= l.n; ++a) {
+      l.heights.push_back(grid.height(i0 + a * step, k0 + b * step));
+      l.colours.push_back(grid.filteredColour(i0 + a * step, k0 + b * step, step));
+    }
+  return l;
+}
+
+// The largest height difference (metres) and colour difference (0..1) between a level and the
+// finest grid, over the chunk's samples: both surfaces are flat between them.
+glm::vec2 levelError(const Grid& grid, const ChunkLevel& l) {
+  glm::vec2 e(0);
+  for (int k = l.k0; k <= l.k0 + kChunkCells; ++k)
+    for (int i = l.i0; i <= l.i0 + kChunkCells; ++i) {
+      const float h = l.at<float>(i, k, [&](int a, int b) { return l.height(a, b); });
+      const glm::vec3 c = l.at<glm::vec3>(i, k, [&](int a, int b) { return l.colour(a, b); });
+      const glm::vec3 dc = glm::abs(c - grid.colour(i, k));
+      e = glm::max(e, glm::vec2(std::abs(h - grid.height(i, k)), std::max({dc.r, dc.g, dc.b})));
+    }
+  return e;
+}
+
+// The largest height difference (metres) between a level and the finest grid along each edge of
+// its chunk (south, east, north, west): where a neighbour at another level can open a crack.
+std::array<float, 4> edgeErrors(const Grid& grid, const ChunkLevel& l) {
+  std::array<float, 4> e{};
+  for (int j = 0; j <= kChunkCells; ++j) {
+    const int side[4][2] = {
+        {l.i0 + j, l.k0}, {l.i0 + kChunkCells, l.k0 + j}, {l.i0 + j, l.k0 + kChunkCells}, {l.i0, l.k0 + j}};
+    for (int n = 0; n < 4; ++n) {
+      const int i = side[n][0], k = side[n][1];
+      const float h = l.at<float>(i, k, [&](int a, int b) { return l.height(a, b); });
+      e[n] = std::max(e[n], std::abs(h - grid.height(i, k)));
+    }
+  }
+  return e;
+}
+
+// The ground's mesh: its finest surface as the triangles everyone reads, and its chunks as patches
+// with their levels and skirts.
+MeshPtr buildGroundMesh(const std::vector<float>& heights, const std::vector<glm::u8vec4>& colours) {
+  const Grid grid{heights, colours};
+  // Every chunk's levels, their errors, and how far each level's edges stray from the finest.
+  std::vector<std::vector<ChunkLevel>> levels(kChunks * kChunks);
+  std::vector<std::vector<glm::vec2>> errors(kChunks * kChunks);
+  std::vector<std::vector<std::array<float, 4>>> edges(kChunks * kChunks);
+  std::vector<std::array<float, 4>> worstEdge(kChunks * kChunks, std::array<float, 4>{});
+  for (int cz = 0; cz < kChunks; ++cz)
+    for (int cx = 0; cx < kChunks; ++cx) {
+      const int c = cz * kChunks + cx;
+      for (int step : kLevelSteps) {
+        levels[c].push_back(sampleLevel(grid, cx * kChunkCells, cz * kChunkCells, step));
+        errors[c].push_back(step == 1 ? glm::vec2(0) : levelError(grid, levels[c].back()));
+        edges[c].push_back(edgeErrors(grid, levels[c].back()));
+        for (int n = 0; n < 4; ++n) worstEdge[c][n] = std::max(worstEdge[c][n], edges[c].back()[n]);
+      }
+    }
+
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> fine, patchIndices;
+  std::vector<MeshPatch> patches;
+  for (int cz = 0; cz < kChunks; ++cz)
+    for (int cx = 0; cx < kChunks; ++cx) {
+      const int c = cz * kChunks + cx;
+      MeshPatch patch;
+      const std::size_t chunkBase = vertices.size();
+      patch.boundsMin = patch.boundsMax =
+          glm::vec3(sampleCoord(cx * kChunkCells), grid.height(cx * kChunkCells, cz * kChunkCells),
+                    sampleCoord(cz * kChunkCells));
+      float maxError = 0;
+      for (std::size_t n = 0; n < kLevelSteps.size(); ++n) {
+        const ChunkLevel& l = levels[c][n];
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        auto index = [&](int a, int b) { return base + static_cast<std::uint32_t>(b * (l.n + 1) + a); };
+        for (int b = 0; b <= l.n; ++b)
+          for (int a = 0; a <= l.n; ++a) {
+            const int i = l.i0 + a * l.step, k = l.k0 + b * l.step;
+            MeshVertex v;
+            v.position = {sampleCoord(i), l.height(a, b), sampleCoord(k)};
+            v.normal = grid.normal(i, k, l.step);
+            v.uv = {v.position.x / 8, v.position.z / 8};
+            v.color = glm::u8vec4(glm::vec4(glm::clamp(l.colour(a, b), 0.0f, 1.0f) * 255.0f + 0.5f, 255));
+            vertices.push_back(v);
+          }
+        MeshPatch::Level level;
+        level.firstIndex = static_cast<std::uint32_t>(patchIndices.size());
+        for (int b = 0; b < l.n; ++b)
+          for (int a = 0; a < l.n; ++a)
+            patchIndices.insert(patchIndices.end(), {index(a, b), index(a, b + 1), index(a + 1, b),
+                                                     index(a + 1, b), index(a, b + 1), index(a + 1, b + 1)});
+        if (n == 0) fine.insert(fine.end(), patchIndices.begin() + level.firstIndex, patchIndices.end());
+        // Skirts on the edges shared with other chunks, facing away from this one.
+        struct Edge {
+          int neighbour;           // chunk index across the edge, -1 at the map's rim
+          glm::ivec2 from, along;  // first sample and direction, in level samples
+        };
+        const Edge sides[4] = {
+            {cz > 0 ? c - kChunks : -1, {l.n, 0}, {-1, 0}},           // south (-z), walked west
+            {cx + 1 < kChunks ? c + 1 : -1, {l.n, l.n}, {0, -1}},     // east (+x), walked south
+            {cz + 1 < kChunks ? c + kChunks : -1, {0, l.n}, {1, 0}},  // north (+z), walked east
+            {cx > 0 ? c - 1 : -1, {0, 0}, {0, 1}},                    // west (-x), walked north
+        };
+        for (int side = 0; side < 4; ++side) {
+          const Edge& e = sides[side];
+          if (e.neighbour < 0) continue;
+          // This level's edge and the neighbour's (at any of its levels) each stray from the finest.
+          const float depth = edges[c][n][side] + worstEdge[e.neighbour][(side + 2) % 4] + kSkirtMargin;
+          const auto bottom = static_cast<std::uint32_t>(vertices.size());
+          for (int j = 0; j <= l.n; ++j) {
+            const glm::ivec2 p = e.from + e.along * j;
+            MeshVertex v = vertices[index(p.x, p.y)];
+            v.position.y -= depth;
+            vertices.push_back(v);
+          }
+          // Walking the edge with the chunk on the left, (top j, top j + 1, bottom j) faces out.
+          for (int j = 0; j < l.n; ++j) {
+            const glm::ivec2 p = e.from + e.along * j, q = p + e.along;
+            const std::uint32_t t0 = index(p.x, p.y), t1 = index(q.x, q.y);
+            const auto b0 = bottom + static_cast<std::uint32_t>(j), b1 = b0 + 1;
+            patchIndices.insert(patchIndices.end(), {t0, b0, t1, t1, b0, b1});
+          }
+        }
+        level.indexCount = static_cast<std::uint32_t>(patchIndices.size()) - level.firstIndex;
+        const glm::vec2 e = errors[c][n];
+        maxError = std::max({maxError, e.x, e.y * kColourErrorPerMetre * l.step * OffroadTerrain::kSpacing});
+        level.error = maxError;
+        patch.levels.push_back(level);
+      }
+      for (std::size_t v = chunkBase; v < vertices.size(); ++v) {
+        patch.boundsMin = glm::min(patch.boundsMin, vertices[v].position);
+        patch.boundsMax = glm::max(patch.boundsMax, vertices[v].position);
+      }
+      patches.push_back(std::move(patch));
+    }
+  return std::make_shared<Mesh>("terrain", std::move(vertices), std::move(fine), std::move(patches),
+                                std::move(patchIndices));
+}
+
 }  // namespace
 
 float OffroadTerrain::heightAt(float x, float z) {
@@ -125,37 +336,13 @@ GameObject* OffroadTerrain::build(Engine& engine) {
   std::vector<float> heights(static_cast<std::size_t>(kSamples * kSamples));
   for (int k = 0; k < kSamples; ++k)
     for (int i = 0; i < kSamples; ++i) heights[k * kSamples + i] = heightAt(sampleCoord(i), sampleCoord(k));
-  auto h = [&](int i, int k) {
-    return heights[std::clamp(k, 0, kSamples - 1) * kSamples + std::clamp(i, 0, kSamples - 1)];
-  };
-
-  std::vector<MeshVertex> vertices;
-  vertices.reserve(heights.size());
+  std::vector<glm::u8vec4> colours(heights.size());
   for (int k = 0; k < kSamples; ++k)
-    for (int i = 0; i < kSamples; ++i) {
-      MeshVertex v;
-      const float x = sampleCoord(i);
-      const float z = sampleCoord(k);
-      v.position = {x, h(i, k), z};
-      v.normal =
-          glm::normalize(glm::vec3(h(i - 1, k) - h(i + 1, k), 2 * kSpacing, h(i, k - 1) - h(i, k + 1)));
-      v.uv = {x / 8, z / 8};
-      v.color = groundColour(x, z, h(i, k));
-      vertices.push_back(v);
-    }
-  std::vector<std::uint32_t> indices;
-  indices.reserve(static_cast<std::size_t>((kSamples - 1) * (kSamples - 1) * 6));
-  for (int k = 0; k + 1 < kSamples; ++k)
-    for (int i = 0; i + 1 < kSamples; ++i) {
-      const auto a = static_cast<std::uint32_t>(k * kSamples + i);
-      const std::uint32_t right = a + 1;
-      const auto up = static_cast<std::uint32_t>(a + kSamples);
-      const std::uint32_t diagonal = up + 1;
-      indices.insert(indices.end(), {a, up, right, right, up, diagonal});
-    }
+    for (int i = 0; i < kSamples; ++i)
+      colours[k * kSamples + i] = groundColour(sampleCoord(i), sampleCoord(k), heights[k * kSamples + i]);
 
   GameObject* root = engine.createObject("Terrain");
-  root->addComponent<MeshRenderer>(std::make_shared<Mesh>("terrain", std::move(vertices), std::move(indices)),
+  root->addComponent<MeshRenderer>(buildGroundMesh(heights, colours),
                                    makeMaterial({1, 1, 1, 1}, nullptr, "ground"));
   GameObject* ground = engine.createObject("TerrainCollider", root);
   ground->transform().setLocalPosition({-kHalfSize, 0, -kHalfSize});

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -20,11 +19,11 @@ namespace fm {
 
 namespace {
 
-constexpr GLuint kInstanceAttrib = 4;  // 4..7 model matrix, 8 colour, 9 uv transform, 10 params
+constexpr GLuint kInstanceAttrib = 4;  // 4..7 model matrix, 8 colour, 9 uv transform
 
 // Lighting and fog are worked out per vertex and only the texture and the shadow per pixel:
 // on a software rasteriser the pixel shader is most of a frame, and at phone resolutions the
-// difference is hard to see.
+// difference is hard to see. TEXTURED, SHADOWED and UNLIT pick the variant.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -36,60 +35,77 @@ layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iUvTransform;
-layout(location = 10) in vec4 iParams;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDirection;  // the way the light travels
 uniform float uFogDensity;   // 0: no fog
-out vec2 vUv;
 out vec4 vColor;
+out vec2 vLight;  // x: sunlight reaching the surface 0..1, y: fog factor (1 = clear)
+#if TEXTURED
+out vec2 vUv;
+#endif
+#if SHADOWED
 out vec3 vShadow;
-out vec3 vLight;  // x: sunlight reaching the surface 0..1, y: fog factor (1 = clear), z: unlit
+#endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
+  float f = uFogDensity * length(world.xyz - uCameraPos);
+  vLight.y = exp(-f * f);
+#if UNLIT
+  vLight.x = 1.0;
+#else
   // Cofactor matrix: the inverse transpose up to a scale, right for non-uniform scales too.
   mat3 m = mat3(model);
   mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
   vec3 n = normalize(cof * aNormal * sign(dot(m[0], cross(m[1], m[2]))));
-  float f = uFogDensity * length(world.xyz - uCameraPos);
-  vLight = vec3(max(dot(n, -uSunDirection), 0.0), exp(-f * f), iParams.x);
+  vLight.x = max(dot(n, -uSunDirection), 0.0);
+#endif
+#if TEXTURED
   vUv = aUv * iUvTransform.xy + iUvTransform.zw;
+#endif
+#if SHADOWED
+  vShadow = (uShadowMatrix * world).xyz - vec3(0.0, 0.0, 0.0015);
+#endif
   vColor = aColor * iColor;
-  vShadow = (uShadowMatrix * world).xyz;
   gl_Position = uViewProj * world;
 }
 )";
 
+// Outside the shadow map's box the lookup reads its border, kept at the far depth, or compares a
+// depth clamped to 0..1: lit, with no test of its own.
 const char* kLitFragment = R"(
-in vec2 vUv;
 in vec4 vColor;
-in vec3 vShadow;
-in vec3 vLight;
+in vec2 vLight;
+#if TEXTURED
+in vec2 vUv;
 uniform sampler2D uTexture;
+#endif
+#if SHADOWED
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
+#endif
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
-uniform int uShadows;
 uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-#if EXP_NOTEX
-  vec4 base = vColor;
-#else
+#if TEXTURED
   vec4 base = texture(uTexture, vUv) * vColor;
+#else
+  vec4 base = vColor;
 #endif
+#if UNLIT
   vec3 color = base.rgb;
-  if (vLight.z < 0.5) {
-    float lit = 1.0;
-#if !EXP_NOSHADOWLOOKUP
-    if (uShadows != 0 && vLight.x > 0.0 && all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0))))
-      lit = 1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0015)));
+#else
+  float sun = vLight.x;
+#if SHADOWED
+  sun *= 1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vShadow));
 #endif
-    color = base.rgb * (uAmbient + uSunColor * (vLight.x * lit));
-  }
+  vec3 color = base.rgb * (uAmbient + uSunColor * sun);
+#endif
   fragColor = vec4(mix(uFogColor, color, vLight.y), base.a);
 }
 )";
@@ -109,25 +125,28 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// The near and far points of each pixel's ray, unprojected per vertex: homogeneous coordinates
+// interpolate linearly across the screen, so each pixel only divides.
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProj;
+out vec4 vNear;
+out vec4 vFar;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  vNear = uInverseViewProj * vec4(p, -1.0, 1.0);
+  vFar = uInverseViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uSkyColor;
 uniform vec3 uHorizonColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec4 a = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
   float up = clamp(dir.y, 0.0, 1.0);
   vec3 color = dir.y >= 0.0 ? mix(uHorizonColor, uSkyColor, sqrt(up)) : uHorizonColor * 0.9;
   fragColor = vec4(color, 1.0);
@@ -153,15 +172,30 @@ bool sphereVisible(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, f
 constexpr std::size_t kClusterThreshold = 4000;
 constexpr std::size_t kClusterTriangles = 1500;
 
+// Fully fogged ground still stands out against the sky by about this fraction of its own contrast,
+// so fog hides a coarser level's error only down to it.
+constexpr float kFogContrastFloor = 0.2f;
+
+GlRenderer::Cluster makeCluster(std::vector<MeshPatch::Level> levels, glm::vec3 bmin, glm::vec3 bmax) {
+  GlRenderer::Cluster c;
+  c.levels = std::move(levels);
+  c.boundsMin = bmin;
+  c.boundsMax = bmax;
+  c.center = (bmin + bmax) * 0.5f;
+  c.radius = glm::length(bmax - bmin) * 0.5f;
+  return c;
+}
+
 // Sorts a mesh's triangles into a grid over its bounds (x and z: the ground plane, where big meshes
-// spread) and returns each cell's index range and bounding sphere; small meshes stay one cluster.
+// spread) and returns each cell's index range and bounds; small meshes stay one cluster.
 std::vector<GlRenderer::Cluster> clusterTriangles(const Mesh& mesh, std::vector<std::uint32_t>& out) {
   const auto& idx = mesh.indices();
   const auto& v = mesh.vertices();
   const std::size_t triangles = idx.size() / 3;
   if (triangles <= kClusterThreshold) {
     out = idx;
-    return {{0, static_cast<GLsizei>(idx.size()), mesh.boundsCenter(), mesh.boundsRadius()}};
+    return {
+        makeCluster({{0, static_cast<std::uint32_t>(idx.size()), 0}}, mesh.boundsMin(), mesh.boundsMax())};
   }
   const int cells =
       std::clamp(static_cast<int>(std::ceil(std::sqrt(double(triangles) / kClusterTriangles))), 2, 16);
@@ -185,14 +219,20 @@ std::vector<GlRenderer::Cluster> clusterTriangles(const Mesh& mesh, std::vector<
       bmin = glm::min(bmin, v[i].position);
       bmax = glm::max(bmax, v[i].position);
     }
-    GlRenderer::Cluster c;
-    c.firstIndex = static_cast<GLsizei>(out.size());
-    c.indexCount = static_cast<GLsizei>(b.size());
-    c.center = (bmin + bmax) * 0.5f;
-    c.radius = glm::length(bmax - bmin) * 0.5f;
-    clusters.push_back(c);
+    clusters.push_back(makeCluster(
+        {{static_cast<std::uint32_t>(out.size()), static_cast<std::uint32_t>(b.size()), 0}}, bmin, bmax));
     out.insert(out.end(), b.begin(), b.end());
   }
+  return clusters;
+}
+
+// A patched mesh draws from its patch indices, one cluster per patch.
+std::vector<GlRenderer::Cluster> patchClusters(const Mesh& mesh, std::vector<std::uint32_t>& out) {
+  out = mesh.patchIndices();
+  std::vector<GlRenderer::Cluster> clusters;
+  clusters.reserve(mesh.patches().size());
+  for (const MeshPatch& p : mesh.patches())
+    clusters.push_back(makeCluster(p.levels, p.boundsMin, p.boundsMax));
   return clusters;
 }
 
@@ -211,20 +251,39 @@ Viewport pixelRect(const ViewportRect& r, glm::ivec2 size) {
 
 }  // namespace
 
-int expFlags() { static int f = getenv("FM_EXP") ? atoi(getenv("FM_EXP")) : 0; return f; }
 GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
     : log_(log), textures_(textures), options_(options) {
-  static std::string frag = std::string("#define EXP_NOTEX ") + ((expFlags() & 8) ? "1" : "0") + "\n#define EXP_NOSHADOWLOOKUP " + ((expFlags() & 16) ? "1\n" : "0\n") + kLitFragment;
-  lit_ = GlProgram(kLitVertex, frag.c_str(), "scene", log);
+  valid_ = true;
+  for (int v = 0; v < kVariants; ++v) {
+    if ((v & kUnlit) && (v & kShadowed)) continue;  // unlit surfaces take no shadows
+    const std::string defines = std::string("#define TEXTURED ") + (v & kTextured ? "1" : "0") +
+                                "\n#define SHADOWED " + (v & kShadowed ? "1" : "0") + "\n#define UNLIT " +
+                                (v & kUnlit ? "1" : "0") + "\n";
+    LitProgram& p = lit_[v];
+    p.program = GlProgram((defines + kLitVertex).c_str(), (defines + kLitFragment).c_str(), "scene", log);
+    if (!p.program.valid()) {
+      valid_ = false;
+      continue;
+    }
+    p.viewProj = p.program.uniform("uViewProj");
+    p.shadowMatrix = p.program.uniform("uShadowMatrix");
+    p.cameraPos = p.program.uniform("uCameraPos");
+    p.sunDirection = p.program.uniform("uSunDirection");
+    p.fogDensity = p.program.uniform("uFogDensity");
+    p.sunColor = p.program.uniform("uSunColor");
+    p.ambient = p.program.uniform("uAmbient");
+    p.shadowStrength = p.program.uniform("uShadowStrength");
+    p.fogColor = p.program.uniform("uFogColor");
+    p.program.use();
+    glUniform1i(p.program.uniform("uTexture"), 0);
+    glUniform1i(p.program.uniform("uShadowMap"), 1);
+  }
   depth_ = GlProgram(kDepthVertex, kDepthFragment, "shadow", log);
   sky_ = GlProgram(kSkyVertex, kSkyFragment, "sky", log);
-  valid_ = lit_.valid() && depth_.valid() && sky_.valid();
+  valid_ = valid_ && depth_.valid() && sky_.valid();
   if (!valid_) return;
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &skyVao_);
-  lit_.use();
-  glUniform1i(lit_.uniform("uTexture"), 0);
-  glUniform1i(lit_.uniform("uShadowMap"), 1);
   if (options_.shadowMapSize > 0) {
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -278,7 +337,7 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices().size() * sizeof(MeshVertex)),
                mesh->vertices().data(), GL_STATIC_DRAW);
   std::vector<std::uint32_t> indices;
-  g.clusters = clusterTriangles(*mesh, indices);
+  g.clusters = mesh->patches().empty() ? clusterTriangles(*mesh, indices) : patchClusters(*mesh, indices);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                indices.data(), GL_STATIC_DRAW);
@@ -294,7 +353,7 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-  for (GLuint a = kInstanceAttrib; a <= kInstanceAttrib + 6; ++a) {
+  for (GLuint a = kInstanceAttrib; a <= kInstanceAttrib + 5; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -312,8 +371,6 @@ void GlRenderer::bindInstanceAttributes(std::size_t byteOffset) {
                         reinterpret_cast<void*>(byteOffset + offsetof(Instance, color)));
   glVertexAttribPointer(kInstanceAttrib + 5, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(byteOffset + offsetof(Instance, uvTransform)));
-  glVertexAttribPointer(kInstanceAttrib + 6, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(byteOffset + offsetof(Instance, params)));
 }
 
 void GlRenderer::collectItems(Engine& engine) {
@@ -328,34 +385,86 @@ void GlRenderer::collectItems(Engine& engine) {
     it.model = r->transform().localToWorldMatrix();
     it.color = m.color;
     it.uvTransform = {m.textureScale, m.textureOffset};
-    const float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
-                                  glm::length(glm::vec3(it.model[2]))});
+    it.scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
+                         glm::length(glm::vec3(it.model[2]))});
     it.unlit = m.unlit;
     it.transparent = m.color.a < 0.999f;
     it.castShadows = r->castShadows() && !it.transparent;
     it.depth = 0;
+    it.level = 0;
+    it.inShadowMap = false;
     for (const Cluster& c : it.mesh->clusters) {
       it.cluster = &c;
       it.center = glm::vec3(it.model * glm::vec4(c.center, 1));
-      it.radius = c.radius * scale;
+      it.radius = c.radius * it.scale;
+      it.boxMin = it.boxMax = it.center;
+      if (c.levels.size() > 1)
+        for (int corner = 0; corner < 8; ++corner) {
+          const glm::vec3 local(corner & 1 ? c.boundsMax.x : c.boundsMin.x,
+                                corner & 2 ? c.boundsMax.y : c.boundsMin.y,
+                                corner & 4 ? c.boundsMax.z : c.boundsMin.z);
+          const glm::vec3 w(it.model * glm::vec4(local, 1));
+          it.boxMin = glm::min(it.boxMin, w);
+          it.boxMax = glm::max(it.boxMax, w);
+        }
       items_.push_back(it);
     }
   }
 }
 
+GlRenderer::DetailView GlRenderer::detailView(const Camera& camera, float viewportHeight, float fogDensity) {
+  DetailView v;
+  v.eye = camera.transform().position();
+  v.nearClip = camera.nearClip();
+  v.fogDensity = fogDensity;
+  if (camera.orthographic())
+    v.pixelsPerMetre = viewportHeight / (2 * camera.orthographicSize());
+  else
+    v.pixelsPerRadian = viewportHeight * 0.5f / std::tan(glm::radians(camera.fieldOfView()) * 0.5f);
+  return v;
+}
+
+std::size_t GlRenderer::levelFor(const Item& item, const DetailView& view) const {
+  const auto& levels = item.cluster->levels;
+  if (levels.size() < 2) return 0;
+  // The nearest point of the patch: it shows the error largest and the least fogged.
+  const glm::vec3 gap = glm::max(glm::max(item.boxMin - view.eye, view.eye - item.boxMax), glm::vec3(0));
+  const float distance = std::max(glm::length(gap), view.nearClip);
+  const float pixelsPerMetre =
+      view.pixelsPerRadian > 0 ? view.pixelsPerRadian / distance : view.pixelsPerMetre;
+  float contrast = 1;
+  if (view.fogDensity > 0) {
+    const float f = view.fogDensity * distance;
+    contrast = std::max(std::exp(-f * f), kFogContrastFloor);
+  }
+  // The largest error, in the mesh's own metres, that stays under detailPixels on screen.
+  const float allowed = options_.detailPixels / (pixelsPerMetre * contrast * item.scale);
+  std::size_t level = 0;
+  while (level + 1 < levels.size() && levels[level + 1].error <= allowed) ++level;
+  return level;
+}
+
 void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOnly, bool sortByKey) {
   if (orderIn.empty()) return;
   std::vector<std::size_t> order = orderIn;
+  // One draw takes consecutive items of one cluster at one level; the scene pass also needs one
+  // texture and one program.
+  const auto sameDraw = [&](const Item& a, const Item& b) {
+    return a.cluster == b.cluster && a.level == b.level &&
+           (depthOnly || (a.texture == b.texture && a.unlit == b.unlit));
+  };
   // Instances draw in order, so near to far inside each batch lets the depth test skip the shading
   // of what is hidden (on a software rasteriser most of the frame's cost).
   if (sortByKey) {
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
       const Item &x = items_[a], &y = items_[b];
       if (x.cluster != y.cluster) return x.cluster < y.cluster;
+      if (x.level != y.level) return x.level < y.level;
       if (x.texture != y.texture) return x.texture < y.texture;
+      if (x.unlit != y.unlit) return x.unlit < y.unlit;
       return x.depth < y.depth;
     });
-    // Then the batches themselves near to far, by their nearest instance (the terrain's clusters).
+    // Then the batches themselves near to far, by their nearest instance (the terrain's patches).
     struct Run {
       std::size_t begin, end;
       float depth;
@@ -363,8 +472,7 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
     std::vector<Run> runs;
     for (std::size_t i = 0; i < order.size(); ++i) {
       const Item& it = items_[order[i]];
-      if (runs.empty() || items_[order[runs.back().begin]].cluster != it.cluster ||
-          items_[order[runs.back().begin]].texture != it.texture)
+      if (runs.empty() || !sameDraw(items_[order[runs.back().begin]], it))
         runs.push_back({i, i + 1, it.depth});
       else
         runs.back().end = i + 1;
@@ -378,7 +486,7 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
   instances_.resize(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     const Item& it = items_[order[i]];
-    instances_[i] = {it.model, it.color, it.uvTransform, {it.unlit ? 1.0f : 0.0f, 0, 0, 0}};
+    instances_[i] = {it.model, it.color, it.uvTransform};
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const std::size_t bytes = instances_.size() * sizeof(Instance);
@@ -386,25 +494,35 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
   instanceCapacity_ = std::max(instanceCapacity_, bytes);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+  int bound = -1;
   std::size_t start = 0;
   while (start < order.size()) {
     const Item& first = items_[order[start]];
+    bool shadowed = first.inShadowMap;
     std::size_t end = start + 1;
-    while (end < order.size() && items_[order[end]].cluster == first.cluster &&
-           (depthOnly || items_[order[end]].texture == first.texture))
-      ++end;
+    while (end < order.size() && sameDraw(first, items_[order[end]]))
+      shadowed |= items_[order[end++]].inShadowMap;
     glBindVertexArray(first.mesh->vao);
     bindInstanceAttributes(start * sizeof(Instance));
     if (!depthOnly) {
+      const bool textured = first.texture != textures_.white();
+      const int variant = first.unlit ? kUnlit | (textured ? kTextured : 0)
+                                      : (textured ? kTextured : 0) | (shadowed ? kShadowed : 0);
+      if (variant != bound) {
+        lit_[variant].program.use();
+        bound = variant;
+      }
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, first.texture);
     }
+    const MeshPatch::Level& level = first.cluster->levels[first.level];
+    const auto count = static_cast<GLsizei>(end - start);
     glDrawElementsInstanced(
-        GL_TRIANGLES, first.cluster->indexCount, GL_UNSIGNED_INT,
-        reinterpret_cast<void*>(static_cast<std::size_t>(first.cluster->firstIndex) * sizeof(std::uint32_t)),
-        static_cast<GLsizei>(end - start));
+        GL_TRIANGLES, static_cast<GLsizei>(level.indexCount), GL_UNSIGNED_INT,
+        reinterpret_cast<void*>(static_cast<std::size_t>(level.firstIndex) * sizeof(std::uint32_t)), count);
     ++stats_.drawCalls;
-    stats_.instances += static_cast<int>(end - start);
+    stats_.instances += count;
+    stats_.triangles += static_cast<int>(level.indexCount / 3) * count;
     start = end;
   }
   glBindVertexArray(0);
@@ -439,12 +557,17 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   const glm::mat4 bias =
       glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
   shadowMatrix_ = bias * lightViewProj;
+  shadowPlanes_ = frustumPlanes(lightViewProj);
 
-  const auto planes = frustumPlanes(lightViewProj);
+  // Patches cast at the level the view draws them at, so the ground meets its own shadow.
+  const RenderSettings& settings = RenderSettings::of(engine);
+  const DetailView detail =
+      detailView(*view, view->pixelSize().y, settings.fog() ? settings.fogDensity() : 0.0f);
   std::vector<std::size_t> casters;
   for (std::size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].castShadows && sphereVisible(planes, items_[i].center, items_[i].radius)) {
+    if (items_[i].castShadows && sphereVisible(shadowPlanes_, items_[i].center, items_[i].radius)) {
       items_[i].depth = glm::dot(items_[i].center, lightDir);
+      items_[i].level = levelFor(items_[i], detail);
       casters.push_back(i);
     }
 
@@ -455,6 +578,10 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
+  // A border of one texel stays at the far depth: lookups outside the map clamp onto it and read
+  // lit, so the scene shader needs no test of its own.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 1, options_.shadowMapSize - 2, options_.shadowMapSize - 2);
   // Only the faces turned away from the sun go into the map: closed shapes still cast through
   // them, while the sunlit ground (a height field's every triangle) costs nothing here and lit
   // faces cannot shadow themselves.
@@ -467,6 +594,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
   drawItems(casters, true, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
   glCullFace(GL_BACK);
   shadowsThisFrame_ = true;
 }
@@ -501,15 +629,20 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
 
   const glm::mat4 viewProj = camera.projectionMatrix() * camera.viewMatrix();
   const glm::vec3 eye = camera.transform().position();
+  const float fogDensity = settings.fog() ? settings.fogDensity() : 0.0f;
+  const DetailView detail = detailView(camera, static_cast<float>(vp.h), fogDensity);
   const auto planes = frustumPlanes(viewProj);
   std::vector<std::size_t> opaque, transparent;
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    if (!sphereVisible(planes, items_[i].center, items_[i].radius)) {
+    Item& it = items_[i];
+    if (!sphereVisible(planes, it.center, it.radius)) {
       ++stats_.culled;
       continue;
     }
-    items_[i].depth = glm::distance(items_[i].center, eye);
-    (items_[i].transparent ? transparent : opaque).push_back(i);
+    it.depth = glm::distance(it.center, eye);
+    it.level = levelFor(it, detail);
+    it.inShadowMap = shadowsThisFrame_ && !it.unlit && sphereVisible(shadowPlanes_, it.center, it.radius);
+    (it.transparent ? transparent : opaque).push_back(i);
   }
 
   glEnable(GL_DEPTH_TEST);
@@ -518,28 +651,29 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
-  lit_.use();
-  glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(lit_.uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-  glUniform3fv(lit_.uniform("uCameraPos"), 1, glm::value_ptr(eye));
   Light* sun = RenderWorld::of(engine).sun();
   const glm::vec3 sunDir = sun ? sun->direction() : glm::vec3(0, -1, 0);
   const glm::vec3 sunColor = sun ? sun->color() * sun->intensity() : glm::vec3(0);
-  glUniform3fv(lit_.uniform("uSunDirection"), 1, glm::value_ptr(sunDir));
-  glUniform3fv(lit_.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
   const glm::vec3 ambient = settings.ambientLight();
-  glUniform3fv(lit_.uniform("uAmbient"), 1, glm::value_ptr(ambient));
-  glUniform1f(lit_.uniform("uShadowStrength"), sun ? sun->shadowStrength() : 0.0f);
-  glUniform1i(lit_.uniform("uShadows"), shadowsThisFrame_ ? 1 : 0);
   const glm::vec3 fogColor = settings.fogColor();
-  glUniform3fv(lit_.uniform("uFogColor"), 1, glm::value_ptr(fogColor));
-  glUniform1f(lit_.uniform("uFogDensity"), settings.fog() ? settings.fogDensity() : 0.0f);
+  for (const LitProgram& p : lit_) {
+    if (!p.program.valid()) continue;
+    p.program.use();
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+    glUniform3fv(p.cameraPos, 1, glm::value_ptr(eye));
+    glUniform3fv(p.sunDirection, 1, glm::value_ptr(sunDir));
+    glUniform3fv(p.sunColor, 1, glm::value_ptr(sunColor));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(ambient));
+    glUniform1f(p.shadowStrength, sun ? sun->shadowStrength() : 0.0f);
+    glUniform3fv(p.fogColor, 1, glm::value_ptr(fogColor));
+    glUniform1f(p.fogDensity, fogDensity);
+  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  if (expFlags() & 32) std::erase_if(opaque, [&](std::size_t i) { return items_[i].mesh->clusters.size() > 1; });
-  if (!(expFlags() & 64)) drawItems(opaque, false, true);
+  drawItems(opaque, false, true);
 
-  if (camera.clear() == CameraClear::Sky && !(expFlags() & 4)) {
+  if (camera.clear() == CameraClear::Sky) {
     // After the opaque pass, so the sky is shaded only where nothing was drawn.
     glDepthMask(GL_FALSE);
     sky_.use();
@@ -561,7 +695,6 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    lit_.use();
     drawItems(transparent, false, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -588,7 +721,7 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   RenderWorld& world = RenderWorld::of(engine);
   const std::vector<Camera*> cameras = world.activeCameras();
   Light* sun = world.sun();
-  if (!(expFlags() & 1) && sun && sun->shadows() && shadowFramebuffer_) renderShadowMap(engine, sun->direction());
+  if (sun && sun->shadows() && shadowFramebuffer_) renderShadowMap(engine, sun->direction());
   // Cameras into textures first, so the screen cameras' UI can show this frame's pictures.
   for (Camera* c : cameras)
     if (c->targetTexture())

@@ -3,8 +3,14 @@
 // Per frame: cameras drawing into textures first, then the screen cameras, each in depth order
 // inside its viewport rectangle. Renderers are culled against each camera's view and drawn
 // instanced, one draw per mesh and texture, so thousands of objects built from a few shared meshes
-// cost a few dozen draws. The sun lights the scene with one shadow map fitted around the main
-// camera's view; fog follows the global fog switch; see-through materials draw last, back to front.
+// cost a few dozen draws. Meshes made of patches (the terrain) draw each patch at the coarsest level
+// of detail whose error stays under a pixel or so on screen, fog taken into account. The sun lights
+// the scene with one shadow map fitted around the main camera's view; fog follows the global fog
+// switch; see-through materials draw last, back to front.
+//
+// On a software rasteriser the pixel shader is most of a frame, so each draw gets the cheapest
+// program that gives the same picture: no texture read for plain colours, no shadow read for
+// what lies outside the shadow map, no lighting for unlit materials.
 //
 // This is where the engine's left-handed axes (x right, y up, z forward) meet OpenGL: the
 // projection maps forward to OpenGL's depth, and front faces are clockwise on screen.
@@ -12,6 +18,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -35,17 +42,22 @@ class GlRenderer {
     int shadowMapSize = 1024;
     // Metres of the main camera's view that get shadows.
     float shadowDistance = 35;
+    // Pixels on screen that a patch's coarser level may stray from its finest.
+    float detailPixels = 2;
   };
-  // A part of a mesh's triangles that is culled on its own: big meshes (terrain, merged scenery)
-  // are cut into a grid of clusters, so only what is in view is processed.
+  // A part of a mesh's triangles that is culled on its own: big meshes (merged scenery) are cut into
+  // a grid of clusters, meshes made of patches have one per patch, so only what is in view is
+  // processed. Levels index the mesh's GPU index buffer, finest first.
   struct Cluster {
-    GLsizei firstIndex = 0, indexCount = 0;
-    glm::vec3 center{0};  // bounding sphere in the mesh's own axes
+    std::vector<MeshPatch::Level> levels;
+    glm::vec3 boundsMin{0}, boundsMax{0};  // in the mesh's own axes
+    glm::vec3 center{0};                   // bounding sphere in the mesh's own axes
     float radius = 0;
   };
   struct Stats {
     int drawCalls = 0;
     int instances = 0;
+    int triangles = 0;
     int culled = 0;
   };
 
@@ -66,7 +78,7 @@ class GlRenderer {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::vector<Cluster> clusters;
   };
-  // One renderer's data for this frame, in world space.
+  // One renderer's cluster for this frame, in world space.
   struct Item {
     GpuMesh* mesh;
     const Cluster* cluster;
@@ -76,22 +88,43 @@ class GlRenderer {
     glm::vec4 uvTransform;  // scale.xy, offset.xy
     glm::vec3 center;       // bounding sphere
     float radius;
-    float depth;  // distance from the viewer of the current pass, for ordering
+    glm::vec3 boxMin, boxMax;  // world bounds, for choosing a level of detail
+    float scale;               // the model's largest axis scale
+    float depth;               // distance from the viewer of the current pass, for ordering
+    std::size_t level;         // level of detail for the current pass
     bool unlit;
     bool transparent;
     bool castShadows;
+    bool inShadowMap;  // may get shadows this frame
   };
   struct Instance {
     glm::mat4 model;
     glm::vec4 color;
     glm::vec4 uvTransform;
-    glm::vec4 params;  // x: unlit
   };
+  // Where a pass looks from, for choosing levels of detail.
+  struct DetailView {
+    glm::vec3 eye{0};
+    float pixelsPerRadian = 0;  // perspective: the focal length in pixels
+    float pixelsPerMetre = 0;   // orthographic
+    float nearClip = 0.1f;
+    float fogDensity = 0;
+  };
+  // The scene program in one variant, with its uniform locations.
+  struct LitProgram {
+    GlProgram program;
+    GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, sunDirection = -1, fogDensity = -1;
+    GLint sunColor = -1, ambient = -1, shadowStrength = -1, fogColor = -1;
+  };
+  // Variant bits of the scene program.
+  static constexpr int kTextured = 1, kShadowed = 2, kUnlit = 4, kVariants = 8;
 
   GpuMesh* gpuMesh(const MeshPtr& mesh);
   void collectItems(Engine& engine);
   void renderShadowMap(Engine& engine, const glm::vec3& lightDir);
   void renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetSize, GLuint framebuffer);
+  static DetailView detailView(const Camera& camera, float viewportHeight, float fogDensity);
+  std::size_t levelFor(const Item& item, const DetailView& view) const;
   // Draws `items` (indices into items_) grouped into instanced draws; `depthOnly` for the shadow pass.
   void drawItems(const std::vector<std::size_t>& order, bool depthOnly, bool sortByKey);
   void bindInstanceAttributes(std::size_t byteOffset);
@@ -100,7 +133,7 @@ class GlRenderer {
   GlTextureCache& textures_;
   Options options_;
   bool valid_ = false;
-  GlProgram lit_;
+  LitProgram lit_[kVariants];
   GlProgram depth_;
   GlProgram sky_;
   GLuint instanceBuffer_ = 0;
@@ -108,6 +141,7 @@ class GlRenderer {
   GLuint skyVao_ = 0;
   GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
   glm::mat4 shadowMatrix_{1};
+  std::array<glm::vec4, 6> shadowPlanes_{};  // the shadow map's box, for what may receive shadows
   bool shadowsThisFrame_ = false;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::vector<Item> items_;

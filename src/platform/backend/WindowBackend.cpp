@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <iostream>
 
@@ -98,7 +97,7 @@ void WindowBackend::draw(Engine& engine) {
   syncScreenSize();
   const glm::ivec2 d = window_.drawableSize();
   scene_->render(engine, d);
-  if (!getenv("FM_NOUI")) ui_->render(engine, d);
+  ui_->render(engine, d);
   textures_->collect();
 }
 

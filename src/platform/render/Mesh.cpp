@@ -24,4 +24,23 @@ Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::
   for (const MeshVertex& v : vertices_) boundsRadius_ = std::max(boundsRadius_, glm::length(v.position - c));
 }
 
+Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
+           std::vector<MeshPatch> patches, std::vector<std::uint32_t> patchIndices)
+    : Mesh(std::move(name), std::move(vertices), std::move(indices)) {
+  patchIndices_ = std::move(patchIndices);
+  const auto count = static_cast<std::uint32_t>(vertices_.size());
+  auto fits = [&](const MeshPatch::Level& l) {
+    if (l.indexCount % 3 != 0 || l.firstIndex > patchIndices_.size() ||
+        l.indexCount > patchIndices_.size() - l.firstIndex)
+      return false;
+    return std::all_of(patchIndices_.begin() + l.firstIndex,
+                       patchIndices_.begin() + l.firstIndex + l.indexCount,
+                       [&](std::uint32_t i) { return i < count; });
+  };
+  for (MeshPatch& p : patches) {
+    std::erase_if(p.levels, [&](const MeshPatch::Level& l) { return !fits(l); });
+    if (!p.levels.empty()) patches_.push_back(std::move(p));
+  }
+}
+
 }  // namespace fm

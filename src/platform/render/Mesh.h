@@ -21,15 +21,40 @@ struct MeshVertex {
   glm::u8vec4 color{255, 255, 255, 255};
 };
 
+// A piece of a big mesh (a terrain chunk) that the renderer culls on its own and draws at the
+// coarsest of its levels of detail that still looks like the finest from where the camera is.
+struct MeshPatch {
+  struct Level {
+    // Triangles of this level: a range of Mesh::patchIndices().
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+    // Metres: the most this level strays from the finest, in shape or in colour as its builder
+    // rates it. 0 for the finest.
+    float error = 0;
+  };
+  // Axis-aligned bounds of every level, in the mesh's own axes.
+  glm::vec3 boundsMin{0};
+  glm::vec3 boundsMax{0};
+  std::vector<Level> levels;  // finest first, errors growing
+};
+
 class Mesh {
  public:
   Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices);
+  // A mesh drawn in patches. `indices` stay the finest surface, which code reading the triangles
+  // sees; the patches' levels index `patchIndices`, into the same `vertices`. Levels that reach
+  // outside either are dropped, and so are patches left without a level.
+  Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
+       std::vector<MeshPatch> patches, std::vector<std::uint32_t> patchIndices);
 
   const std::string& name() const { return name_; }
   const std::vector<MeshVertex>& vertices() const { return vertices_; }
   const std::vector<std::uint32_t>& indices() const { return indices_; }
   bool empty() const { return indices_.empty(); }
   std::size_t triangleCount() const { return indices_.size() / 3; }
+  // Empty for a mesh drawn whole.
+  const std::vector<MeshPatch>& patches() const { return patches_; }
+  const std::vector<std::uint32_t>& patchIndices() const { return patchIndices_; }
 
   // Axis-aligned bounds in the mesh's own axes, and the sphere around their centre.
   glm::vec3 boundsMin() const { return boundsMin_; }
@@ -41,6 +66,8 @@ class Mesh {
   std::string name_;
   std::vector<MeshVertex> vertices_;
   std::vector<std::uint32_t> indices_;
+  std::vector<MeshPatch> patches_;
+  std::vector<std::uint32_t> patchIndices_;
   glm::vec3 boundsMin_{0};
   glm::vec3 boundsMax_{0};
   float boundsRadius_ = 0;
