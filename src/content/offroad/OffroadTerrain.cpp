@@ -168,16 +168,15 @@ struct ChunkLevel {
   std::vector<glm::vec3> colours;
   float height(int a, int b) const { return heights[b * (n + 1) + a]; }
   glm::vec3 colour(int a, int b) const { return colours[b * (n + 1) + a]; }
-  // Linear interpolation over the level's triangles (each cell split from its lower right corner
-  // to its upper left one, as the triangles are wound) at grid sample (i, k).
+  // Linear interpolation over the level's triangles (each cell split along its (a, b)-(a+1, b+1)
+  // diagonal, as the collider splits it) at grid sample (i, k).
   template <class T, class Get>
   T at(int i, int k, Get get) const {
     const int a = std::min((i - i0) / step, n - 1), b = std::min((k - k0) / step, n - 1);
     const float u = static_cast<float>(i - i0 - a * step) / static_cast<float>(step);
     const float w = static_cast<float>(k - k0 - b * step) / static_cast<float>(step);
-    if (u + w <= 1) return get(a, b) + (get(a + 1, b) - get(a, b)) * u + (get(a, b + 1) - get(a, b)) * w;
-    return get(a + 1, b + 1) + (get(a, b + 1) - get(a + 1, b + 1)) * (1 - u) +
-           (get(a + 1, b) - get(a + 1, b + 1)) * (1 - w);
+    if (w >= u) return get(a, b) + (get(a, b + 1) - get(a, b)) * w + (get(a + 1, b + 1) - get(a, b + 1)) * u;
+    return get(a, b) + (get(a + 1, b) - get(a, b)) * u + (get(a + 1, b + 1) - get(a + 1, b)) * w;
   }
 };
 
@@ -269,10 +268,12 @@ MeshPtr buildGroundMesh(const std::vector<float>& heights, const std::vector<glm
           }
         MeshPatch::Level level;
         level.firstIndex = static_cast<std::uint32_t>(patchIndices.size());
+        // Cells split along the same diagonal as the collider's, so wheels touch the drawn ground;
+        // a coarse level's diagonals then run along the finest's, and its error peaks at samples.
         for (int b = 0; b < l.n; ++b)
           for (int a = 0; a < l.n; ++a)
-            patchIndices.insert(patchIndices.end(), {index(a, b), index(a, b + 1), index(a + 1, b),
-                                                     index(a + 1, b), index(a, b + 1), index(a + 1, b + 1)});
+            patchIndices.insert(patchIndices.end(), {index(a, b), index(a, b + 1), index(a + 1, b + 1),
+                                                     index(a, b), index(a + 1, b + 1), index(a + 1, b)});
         if (n == 0) fine.insert(fine.end(), patchIndices.begin() + level.firstIndex, patchIndices.end());
         // Skirts on the edges shared with other chunks, facing away from this one.
         struct Edge {
