@@ -20,9 +20,6 @@ namespace {
 bool isYellow(glm::ivec3 c) {
   return c.r > 200 && c.g > 200 && c.b < 60;
 }
-int luminance(glm::ivec3 c) {
-  return (299 * c.r + 587 * c.g + 114 * c.b) / 1000;
-}
 
 class GameViewTest : public WindowTest {
  protected:
@@ -32,17 +29,10 @@ class GameViewTest : public WindowTest {
     registerOverlays(*engine);
     runFrames(2);
   }
-  // The timer's rectangle in window rows from the top: x0, y0, x1, y1.
-  glm::ivec4 timerBox() {
-    const UiRect r = engine->ui().findElement("TimerText")->getComponent<RectTransform>()->rect();
-    const float s = engine->ui().scale();
-    const int h = engine->ui().screenSize().y;
-    return {int(r.min.x * s), h - int(r.max().y * s), int(r.max().x * s), h - int(r.min.y * s)};
-  }
 };
 
 TEST_F(GameViewTest, HiddenHudLeavesItsPixelsToTheScene) {
-  const glm::ivec4 box = timerBox();
+  const glm::ivec4 box = elementBox(*engine, "TimerText");
   const Picture shown = capture();
   EXPECT_GT(shown.fraction(box.x, box.y, box.z, box.w, isYellow), 0.05);
   engine->findWithTag("HudMenu")->setActive(false);

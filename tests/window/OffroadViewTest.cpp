@@ -19,7 +19,6 @@ bool isPaleSky(glm::ivec3 c) { return c.b >= c.r && c.b >= c.g - 5 && c.b > 150;
 bool isEarth(glm::ivec3 c) { return (c.g > c.b + 15 || c.r > c.b + 25) && c.b < 170; }
 bool isBodyYellow(glm::ivec3 c) { return c.r > 190 && c.g > 160 && c.b < 90; }
 bool isTextWhite(glm::ivec3 c) { return c.r > 245 && c.g > 245 && c.b > 245; }
-int luminance(glm::ivec3 c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
 
 // Mean position of the matching pixels between two rows, leaving out the HUD strip at the top
 // (its pause button is yellow too) and the on-screen pedals at the bottom.
@@ -53,13 +52,6 @@ class OffroadViewTest : public WindowTest {
     WindowTest::TearDown();
     constants::resetToProgramStart();
   }
-  // The timer's rectangle in window rows from the top: x0, y0, x1, y1.
-  glm::ivec4 timerBox() {
-    const UiRect r = engine->ui().findElement("TimerText")->getComponent<RectTransform>()->rect();
-    const float s = engine->ui().scale();
-    const int h = engine->ui().screenSize().y;
-    return {int(r.min.x * s), h - int(r.max().y * s), int(r.max().x * s), h - int(r.min.y * s)};
-  }
 };
 
 TEST_F(OffroadViewTest, SkyAboveGroundBelowAndTheRickshawInTheMiddle) {
@@ -75,7 +67,7 @@ TEST_F(OffroadViewTest, SkyAboveGroundBelowAndTheRickshawInTheMiddle) {
 }
 
 TEST_F(OffroadViewTest, TimerIsDrawnInItsRectangleAndHiddenWithTheHud) {
-  const glm::ivec4 box = timerBox();
+  const glm::ivec4 box = elementBox(*engine, "TimerText");
   const Picture shown = capture();
   EXPECT_GT(shown.fraction(box.x, box.y, box.z, box.w, isTextWhite), 0.05);
   engine->findWithTag("HudMenu")->setActive(false);

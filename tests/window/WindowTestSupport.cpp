@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 namespace fm::test {
 
@@ -103,6 +104,17 @@ bool isSky(glm::ivec3 c) {
 bool isGround(glm::ivec3 c) {
   return c.g > c.r + 10 && c.g > c.b + 10;
 }
+int luminance(glm::ivec3 c) {
+  return (299 * c.r + 587 * c.g + 114 * c.b) / 1000;
+}
+
+glm::ivec4 elementBox(Engine& engine, const char* name) {
+  const UiRect r = engine.ui().findElement(name)->getComponent<RectTransform>()->rect();
+  const float s = engine.ui().scale();
+  const int h = engine.ui().screenSize().y;
+  return {int(r.min.x * s), h - int(r.max().y * s), int(r.max().x * s), h - int(r.min.y * s)};
+}
+
 bool isVehicle(glm::ivec3 c) {
   return c.r > 120 && c.r > 2 * c.g && c.r > 2 * c.b;
 }

@@ -55,6 +55,10 @@ struct Picture {
 bool isSky(glm::ivec3 c);      // blue dominates
 bool isGround(glm::ivec3 c);   // green dominates
 bool isVehicle(glm::ivec3 c);  // strong red
+int luminance(glm::ivec3 c);   // 0..255, as the eye weighs red, green and blue
+
+// The rectangle of the UI element named `name`, in window pixels with rows from the top: x0, y0, x1, y1.
+glm::ivec4 elementBox(Engine& engine, const char* name);
 
 // The small stand-in scene: sky above, a grass ground below, the "Player" box in front of the
 // camera, a HUD (tagged "HudMenu") with "TimerText" at the top centre.
