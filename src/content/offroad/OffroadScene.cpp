@@ -16,6 +16,7 @@
 #include "content/passengers/PassengerTemplates.h"
 #include "content/sounds/SoundBank.h"
 #include "content/textures/ProceduralTextures.h"
+#include "content/vehicles/VehicleVariants.h"
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
 #include "missions/playercontrol.h"
@@ -73,7 +74,6 @@ constexpr float kCliffTriggerTop = 5;
 constexpr float kWaterTriggerAbove = 0.5f;
 
 constexpr int kLevelCount = 10;
-constexpr int kVehicleVariants = ProceduralTextures::kBodyVariants;
 
 // The vehicle sounds the sound bank has no clip for, made here: looped, 1 s each.
 constexpr const char* kSkidClip = "offroad/skid";
@@ -270,7 +270,7 @@ Vehicle buildVehicle(Engine& e) {
   tuning.windClip = kWindClip;
   GameObject* bodyObject = e.createObject("body", root);
   bodyObject->setTag("qingchimaterial");
-  MaterialPtr paint = makeMaterial({1, 1, 1, 1}, ProceduralTextures::vehicleBody(0), "qingchipaint");
+  MaterialPtr paint = makeMaterial({1, 1, 1, 1}, ProceduralTextures::vehicleBody(vehicleVariants(VehicleMode::Offroad)[0]), "qingchipaint");
   const MaterialPtr dark = makeMaterial({0.12f, 0.12f, 0.13f, 1}, nullptr, "qingchitrim");
   const MaterialPtr canopy = makeMaterial({0.15f, 0.30f, 0.20f, 1}, nullptr, "qingchicanopy");
   MeshBuilder shell;
@@ -463,8 +463,8 @@ void buildOffroadScene(Engine& e) {
   director->playerlevelpos = slots;
   director->person = firstPassengerTemplate(chase);
   director->person2 = companionPassengerTemplate(chase);
-  for (int i = 0; i < kVehicleVariants; ++i)
-    director->playertexture.push_back(ProceduralTextures::vehicleBody(i));
+  for (const VehicleVariant& variant : vehicleVariants(VehicleMode::Offroad))
+    director->playertexture.push_back(ProceduralTextures::vehicleBody(variant));
   director->droppoint = Template("droppoint", buildDropPoint);
   director->TimerText = hud.timer;
   director->music = music;

@@ -4,7 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <string>
 
+#include "content/vehicles/VehicleVariants.h"
 #include "platform/render/TextureLibrary.h"
 
 namespace fm {
@@ -78,26 +81,6 @@ float coverage(float d) {
   return std::clamp(0.5f - d / 1.5f, 0.0f, 1.0f);
 }
 
-constexpr std::array<Rgb, ProceduralTextures::kBodyVariants> kBodyColors{{
-    {0.98f, 0.80f, 0.10f},  // taxi yellow
-    {0.10f, 0.55f, 0.25f},  // green
-    {0.80f, 0.12f, 0.12f},  // red
-    {0.12f, 0.32f, 0.75f},  // blue
-    {0.95f, 0.45f, 0.08f},  // orange
-    {0.55f, 0.20f, 0.65f},  // purple
-    {0.90f, 0.90f, 0.88f},  // white
-    {0.15f, 0.15f, 0.17f},  // black
-}};
-constexpr std::array<Rgb, ProceduralTextures::kBodyVariants> kStripeColors{{
-    {0.10f, 0.35f, 0.15f},
-    {0.98f, 0.85f, 0.15f},
-    {0.95f, 0.95f, 0.95f},
-    {0.95f, 0.75f, 0.10f},
-    {0.20f, 0.20f, 0.22f},
-    {0.95f, 0.80f, 0.20f},
-    {0.85f, 0.15f, 0.15f},
-    {0.95f, 0.60f, 0.05f},
-}};
 constexpr std::array<Rgb, ProceduralTextures::kClothesVariants> kClothColors{{
     {0.85f, 0.20f, 0.25f},
     {0.20f, 0.40f, 0.80f},
@@ -115,11 +98,11 @@ int wrap(int variant, int count) {
 
 }  // namespace
 
-TexturePtr ProceduralTextures::vehicleBody(int variant) {
-  const int v = wrap(variant, kBodyVariants);
-  const Rgb base = kBodyColors[v], stripe = kStripeColors[v];
-  return paint("body" + std::to_string(v), 128, true, [&](int x, int y) {
-    Rgb c = base * (0.92f + 0.08f * tiledFractal(x, y, 128, 8, 7u + v));
+TexturePtr ProceduralTextures::vehicleBody(const VehicleVariant& variant) {
+  const Rgb base = variant.body, stripe = variant.trim;
+  const auto seed = static_cast<std::uint32_t>(std::hash<std::string_view>{}(variant.name));
+  return paint("body_" + std::string(variant.name), 128, true, [&](int x, int y) {
+    Rgb c = base * (0.92f + 0.08f * tiledFractal(x, y, 128, 8, seed));
     if (y >= 76 && y < 92) c = stripe;                              // the band along the side
     if (y == 40 || y == 41 || (x % 64 == 0 && y > 20)) c *= 0.55f;  // panel lines
     if (y < 10) c *= 0.7f;                                          // darker sill
@@ -238,7 +221,8 @@ TexturePtr ProceduralTextures::arrow() {
 }
 
 void ProceduralTextures::registerAll(TextureLibrary& library) {
-  for (int v = 0; v < kBodyVariants; ++v) library.add(vehicleBody(v));
+  for (VehicleMode mode : {VehicleMode::City, VehicleMode::Offroad})
+    for (const VehicleVariant& v : vehicleVariants(mode)) library.add(vehicleBody(v));
   for (int v = 0; v < kClothesVariants; ++v) library.add(clothes(v));
   library.add(road());
   library.add(dirt());

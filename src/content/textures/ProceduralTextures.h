@@ -2,7 +2,8 @@
 // water tiles, and the plain UI sprites (disc, rounded panel, arrow). Deterministic: the same
 // variant always gives the same pixels.
 //
-// Names in the texture library: "body0".."body7", "clothes0".."clothes7", "road", "dirt", "grass",
+// Names in the texture library: "body_" + each vehicle variant's name ("body_city0", "body_offroad2"),
+// "clothes0".."clothes7", "road", "dirt", "grass",
 // "water", "white", and the sprites "circle", "panel", "arrow", "ring".
 #pragma once
 
@@ -13,14 +14,14 @@
 namespace fm {
 
 class TextureLibrary;
+struct VehicleVariant;
 
 class ProceduralTextures {
  public:
-  static constexpr int kBodyVariants = 8;
   static constexpr int kClothesVariants = 8;
 
-  // Vehicle paint: a base colour with a contrasting stripe and panel lines; variant wraps around.
-  static TexturePtr vehicleBody(int variant);
+  // Vehicle paint: the variant's body colour with its trim as a stripe, and panel lines.
+  static TexturePtr vehicleBody(const VehicleVariant& variant);
   static TexturePtr clothes(int variant);
   // Tiles: asphalt with edge lines and a dashed centre line along v; the others seamless.
   static TexturePtr road();
