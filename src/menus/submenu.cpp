@@ -5,6 +5,7 @@
 #include "menus/LoadingSteps.h"
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
+#include "missions/spawner.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/services/AdService.h"
@@ -79,9 +80,16 @@ Sequence submenu::loading() {
 
 void submenu::setHudShown(bool shown) {
   if (engine().settings().getInt(SettingsKeys::Mode) == SettingsKeys::kCityMode) {
-    // The city director is not part of this build yet: there is no city HUD to hide.
-    engine().log().warning("MENU: submenu: no city director to " + std::string(shown ? "show" : "hide") +
-                           " the HUD in city mode");
+    spawner* city = spawner::instance.get();
+    if (!city) {
+      engine().log().warning("MENU: submenu: no city director (spawner) in this scene to " +
+                             std::string(shown ? "show" : "hide") + " the HUD in city mode");
+      return;
+    }
+    if (shown)
+      city->EnableHudMenu();
+    else
+      city->DisableHudMenu();
     return;
   }
   GameManager* director = GameManager::instance.get();

@@ -5,6 +5,7 @@
 #include "menus/LoadingSteps.h"
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
+#include "missions/spawner.h"
 #include "passengers/changeanimations.h"
 #include "passengers/changeanimationsother.h"
 #include "platform/anim/Animator.h"
@@ -37,12 +38,6 @@ bool isCompanionNumber(int n) {
   return n == 1 || n == 3 || n == 5 || n == 7;
 }
 
-// The city director lives in the city scene; it is reached by its type name and its registered
-// operations, so that this controller serves both modes without the offroad scene carrying it.
-Component* cityDirector(Engine& engine) {
-  return engine.findComponentByTypeName("spawner");
-}
-
 // A component of `object` by its type name ("deathcheck", the pedestrian walker).
 Component* componentNamed(GameObject& object, std::string_view typeName) {
   for (const auto& c : object.components())
@@ -62,14 +57,8 @@ int playercontrol::mode() const {
 
 bool playercontrol::companionPickup() const {
   if (mode() == SettingsKeys::kCityMode) {
-    Component* director = cityDirector(engine());
-    if (!director) return false;
-    FieldList fields;
-    fields.only("randpickup");
-    director->describe(fields);
-    const auto& v = fields.values();
-    return v.contains("randpickup") && v["randpickup"].is_number_integer() &&
-           isCompanionNumber(v["randpickup"].get<int>());
+    spawner* director = spawner::instance.get();
+    return director && isCompanionNumber(director->randpickup);
   }
   return isCompanionNumber(constants::currentlevel);
 }
@@ -79,6 +68,8 @@ void playercontrol::setKinematic(bool on) {
 }
 
 bool playercontrol::claimLevelEnd() {
+  if (mode() == SettingsKeys::kCityMode)
+    if (spawner* director = spawner::instance.get()) return director->claimRunEnd();
   if (GameManager* director = GameManager::instance.get()) return director->claimLevelEnd();
   if (levelEnded_) return false;
   levelEnded_ = true;
@@ -130,8 +121,12 @@ void playercontrol::onTriggerStay(Collider& other) {
 
 void playercontrol::completePickup(GameObject& zone) {
   const int m = mode();
-  if (m == SettingsKeys::kCityMode)
-    if (Component* director = cityDirector(engine())) director->stopAllSequences();
+  if (m == SettingsKeys::kCityMode) {
+    if (spawner* director = spawner::instance.get())
+      director->stopAllSequences();
+    else
+      engine().log().warning("PLAYERCONTROL: city mode (\"Mode\" 1) but no city director (spawner) here");
+  }
   constants::droppoint = false;
   startSequence("pickup");
   setKinematic(true);
@@ -161,10 +156,13 @@ void playercontrol::completeDrop(GameObject& zone) {
   // Once a fail has ended the level, parking in the drop zone pays nothing: the fail overlay is
   // already on its way and a clear overlay must not follow it.
   if (!city && GameManager::instance && GameManager::instance->levelEnded()) return;
+  if (city && spawner::instance && spawner::instance->runEnded()) return;
   if (city) {
-    if (Component* director = cityDirector(engine())) {
+    if (spawner* director = spawner::instance.get()) {
       director->stopAllSequences();
-      director->callMethod("Rotateplayerdrop");
+      director->Rotateplayerdrop();
+    } else {
+      engine().log().warning("PLAYERCONTROL: no city director (spawner) at the drop");
     }
   } else if (GameManager* director = GameManager::instance.get()) {
     director->stopAllSequences();
@@ -245,17 +243,23 @@ void playercontrol::onCollisionEnter(const Collision& collision) {
   Rigidbody* body = other->getComponent<Rigidbody>();
   if (!body) body = other->addComponent<Rigidbody>();
   body->setMass(kPedestrianMass);
-  startSequence("Pedestrian");
+  startSequence(Pedestrian(otherr), "Pedestrian");
 }
 
 Sequence playercontrol::Pedestrian() {
+  return Pedestrian(otherr);
+}
+
+// Each hit removes its own pedestrian: a second hit before the first one's steps have run must
+// not take them over and leave the first lying in the street.
+Sequence playercontrol::Pedestrian(Handle<GameObject> struck) {
   co_await waitSeconds(0.3);
-  if (GameObject* hit = otherr.get()) {
+  if (GameObject* hit = struck.get()) {
     if (Rigidbody* body = hit->getComponent<Rigidbody>()) engine().destroy(body);
     if (Component* check = componentNamed(*hit, "deathcheck")) check->setEnabled(false);
   }
   co_await waitSeconds(2);
-  if (GameObject* hit = otherr.get()) {
+  if (GameObject* hit = struck.get()) {
     if (Component* check = componentNamed(*hit, "deathcheck")) check->setEnabled(true);
     engine().destroy(hit);
   }
@@ -265,8 +269,8 @@ Sequence playercontrol::pickup() {
   const bool city = mode() == SettingsKeys::kCityMode;
   auto indicator = [this, city](bool on) {
     if (city) {
-      if (Component* director = cityDirector(engine()))
-        director->callMethod(on ? "Enablepickupimage" : "Disablepickupimage");
+      if (spawner* director = spawner::instance.get())
+        on ? director->Enablepickupimage() : director->Disablepickupimage();
     } else if (GameManager* director = GameManager::instance.get()) {
       on ? director->Enablepickupimage() : director->Disablepickupimage();
     }
@@ -279,10 +283,17 @@ Sequence playercontrol::pickup() {
 }
 
 void playercontrol::LevelFail() {
-  if (GameManager* director = GameManager::instance.get())
+  // The HUD belongs to the mode's director: water or a cliff in the city hides the city HUD.
+  if (mode() == SettingsKeys::kCityMode) {
+    if (spawner* city = spawner::instance.get())
+      city->DisableHudMenu();
+    else
+      engine().log().warning("PLAYERCONTROL: level fail without a city director; the HUD stays shown");
+  } else if (GameManager* director = GameManager::instance.get()) {
     director->DisableHudMenu();
-  else
+  } else {
     engine().log().warning("PLAYERCONTROL: level fail without an offroad director; the HUD stays shown");
+  }
   startSequence("failmenu");
   engine().audio().setListenerVolume(0);
 }
@@ -328,7 +339,10 @@ void playercontrol::ok() {
   if (collect && collect->activeSelf()) collect->setActive(false);
   setShown(targetspanel, false);
   startSequence("laodad");
-  if (!cityDirector(engine())) engine().log().warning("PLAYERCONTROL: ok without a city director");
+  if (spawner* director = spawner::instance.get())
+    director->oncedroppoint = true;
+  else
+    engine().log().warning("PLAYERCONTROL: ok without a city director; the next drop point cannot be allowed");
 }
 
 Sequence playercontrol::laodad() {
@@ -341,6 +355,10 @@ Sequence playercontrol::laodad() {
 
 void playercontrol::DisableTargetsCompleted() {
   if (targetspanel && targetspanel->activeSelf()) targetspanel->setActive(false);
+  if (spawner* director = spawner::instance.get())
+    director->oncedroppoint = true;
+  else
+    engine().log().warning("PLAYERCONTROL: DisableTargetsCompleted without a city director");
 }
 
 void playercontrol::registerNames(NameTable& names) {

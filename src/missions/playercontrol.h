@@ -49,6 +49,7 @@ class playercontrol : public Component {
   Sequence laodad();
   void DisableTargetsCompleted();
   Sequence Pedestrian();
+  Sequence Pedestrian(Handle<GameObject> struck);
   Sequence pickup();
 
   // The parking meter's fill rate, per second of game time.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "missions/GameManager.h"
+#include "missions/spawner.h"
 #include "platform/core/Engine.h"
 #include "platform/paths/PathMover.h"
 #include "platform/services/Log.h"
@@ -42,8 +43,8 @@ bool PassengerLinks::knownMode(Engine& engine, bool& warned, std::string_view wh
   return false;
 }
 
-Component* PassengerLinks::cityDirector(Engine& engine, std::string_view who) {
-  Component* director = engine.findComponentByTypeName("spawner");
+spawner* PassengerLinks::cityDirector(Engine& engine, std::string_view who) {
+  spawner* director = spawner::instance.get();
   if (!director) warn(engine, who, "city mode (\"Mode\" 1) but this scene has no city director (spawner)");
   return director;
 }
@@ -55,22 +56,9 @@ GameManager* PassengerLinks::offroadDirector(Engine& engine, std::string_view wh
 }
 
 std::optional<int> PassengerLinks::cityRandpickup(Engine& engine, std::string_view who) {
-  Component* director = cityDirector(engine, who);
+  spawner* director = cityDirector(engine, who);
   if (!director) return std::nullopt;
-  FieldList fields;
-  fields.only("randpickup");
-  director->describe(fields);
-  const nlohmann::json& values = fields.values();
-  if (!values.contains("randpickup") || !values["randpickup"].is_number_integer()) {
-    warn(engine, who, "the city director shows no integer field randpickup");
-    return std::nullopt;
-  }
-  return values["randpickup"].get<int>();
-}
-
-bool PassengerLinks::callCityDirector(Engine& engine, std::string_view operation, std::string_view who) {
-  Component* director = cityDirector(engine, who);
-  return director && director->callMethod(operation);
+  return director->randpickup;
 }
 
 GameObject* PassengerLinks::vehicleChild(Engine& engine, GameObject* vehicle, int index,

@@ -4,9 +4,7 @@
 // the step that needed it and the mission goes on.
 //
 // The mode is the settings key "Mode", read afresh at every call: 1 city (director `spawner`), 2
-// offroad (director `GameManager`). The city director lives in the city scene and is reached by its
-// type name and its registered operations ("Rotateplayerpickup", "Dropoint", "Enablepickupimage",
-// "Disablepickupimage") and its field "randpickup", so that the offroad scene does not carry it.
+// offroad (director `GameManager`), each reached through its static `instance`.
 #pragma once
 
 #include <optional>
@@ -14,11 +12,11 @@
 
 namespace fm {
 
-class Component;
 class Engine;
 class GameManager;
 class GameObject;
 class PathMover;
+class spawner;
 
 class PassengerLinks {
  public:
@@ -38,12 +36,10 @@ class PassengerLinks {
   static bool companionNumber(int n) { return n == 1 || n == 3 || n == 5 || n == 7; }
 
   // The directors, or null with a warning naming `who` (the calling component).
-  static Component* cityDirector(Engine& engine, std::string_view who);
+  static spawner* cityDirector(Engine& engine, std::string_view who);
   static GameManager* offroadDirector(Engine& engine, std::string_view who);
   // The city director's pickup index; nothing (and a warning) without a city director.
   static std::optional<int> cityRandpickup(Engine& engine, std::string_view who);
-  // Calls a registered operation of the city director; false (and a warning) when it is missing.
-  static bool callCityDirector(Engine& engine, std::string_view operation, std::string_view who);
 
   // Child `index` of the vehicle, or null with a warning.
   static GameObject* vehicleChild(Engine& engine, GameObject* vehicle, int index, std::string_view who);

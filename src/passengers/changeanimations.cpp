@@ -3,6 +3,7 @@
 #include <string>
 
 #include "missions/GameManager.h"
+#include "missions/spawner.h"
 #include "passengers/PassengerLinks.h"
 #include "platform/core/Engine.h"
 #include "platform/paths/PathMover.h"
@@ -33,7 +34,7 @@ void changeanimations::update() {
   Engine& e = engine();
   if (constants::pickupreached) {
     if (PassengerLinks::cityMode(e)) {
-      PassengerLinks::callCityDirector(e, "Rotateplayerpickup", kWho);
+      if (spawner* city = PassengerLinks::cityDirector(e, kWho)) city->Rotateplayerpickup();
     } else if (GameManager* director = PassengerLinks::offroadDirector(e, kWho)) {
       director->Rotateplayerpickup();
     }
@@ -62,7 +63,7 @@ Sequence changeanimations::splinemove() {
     if (!(pickup && PassengerLinks::companionNumber(*pickup)) && once) {
       if (pickup) e.log().error("spawner.instance.randpickup0000" + std::to_string(*pickup));
       constants::pickupreached = false;
-      PassengerLinks::callCityDirector(e, "Dropoint", kWho);
+      if (spawner* city = PassengerLinks::cityDirector(e, kWho)) city->Dropoint();
       once = false;
     }
   }
@@ -77,7 +78,7 @@ Sequence changeanimations::drop() {
   Engine& e = engine();
   co_await waitSeconds(0.1);
   if (PassengerLinks::cityMode(e)) {
-    PassengerLinks::callCityDirector(e, "Enablepickupimage", kWho);
+    if (spawner* city = PassengerLinks::cityDirector(e, kWho)) city->Enablepickupimage();
   } else if (GameManager* director = PassengerLinks::offroadDirector(e, kWho)) {
     director->Enablepickupimage();
   }
@@ -87,7 +88,7 @@ Sequence changeanimations::drop() {
     e.log().warning(std::string("PASSENGER: ") + kWho + ": smooth is not set to the scene's chase camera");
   co_await waitSeconds(0.2);
   if (PassengerLinks::cityMode(e)) {
-    PassengerLinks::callCityDirector(e, "Disablepickupimage", kWho);
+    if (spawner* city = PassengerLinks::cityDirector(e, kWho)) city->Disablepickupimage();
   } else if (GameManager* director = PassengerLinks::offroadDirector(e, kWho)) {
     director->Disablepickupimage();
   }

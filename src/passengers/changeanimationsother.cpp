@@ -3,6 +3,7 @@
 #include <string>
 
 #include "missions/GameManager.h"
+#include "missions/spawner.h"
 #include "passengers/PassengerLinks.h"
 #include "platform/core/Engine.h"
 #include "platform/paths/PathMover.h"
@@ -29,7 +30,8 @@ void changeanimationsother::update() {
   Engine& e = engine();
   if (constants::pickupreached) {
     // In offroad mode the first passenger alone aligns the vehicle.
-    if (PassengerLinks::cityMode(e)) PassengerLinks::callCityDirector(e, "Rotateplayerpickup", kWho);
+    if (PassengerLinks::cityMode(e))
+      if (spawner* city = PassengerLinks::cityDirector(e, kWho)) city->Rotateplayerpickup();
     startSequence("splinemove");
   }
 }
@@ -49,7 +51,7 @@ Sequence changeanimationsother::splinemove() {
       PassengerLinks::walkBoardingPath(e, spline2.get(), player.get(), kWho);
       if (once) {
         constants::pickupreached = false;
-        PassengerLinks::callCityDirector(e, "Dropoint", kWho);
+        if (spawner* city = PassengerLinks::cityDirector(e, kWho)) city->Dropoint();
         once = false;
       }
     }

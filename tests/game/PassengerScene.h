@@ -1,7 +1,7 @@
 // A hand-built scene for the passenger tests: the vehicle tagged "Player" with its child layout
 // (boarding path holder, two seats, two alighting spots), the pickup indicator image, the chase
 // camera, and the director of the mode under test: the real offroad GameManager with ten pickup
-// and drop points, or a stand-in city director named "spawner" that counts the calls it gets.
+// and drop points, or the city director with its own steps off, counting the calls it gets.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "missions/GameManager.h"
+#include "missions/spawner.h"
 #include "passengers/changeanimations.h"
 #include "passengers/changeanimationsother.h"
 #include "platform/anim/Animator.h"
@@ -28,21 +29,22 @@
 namespace fm {
 namespace passengertest {
 
-// The city director as the passengers see it: its registered operations and its "randpickup".
-class spawner : public Component {
+// The real city director with its own steps switched off, counting the operations the passengers
+// call on it through spawner::instance.
+class CountingSpawner : public spawner {
  public:
-  int randpickup = 0;
-  int Rotateplayerpickup = 0;
-  int Dropoint = 0;
-  int Enablepickupimage = 0;
-  int Disablepickupimage = 0;
-  void registerNames(NameTable& names) override {
-    names.method("Rotateplayerpickup", [this] { ++Rotateplayerpickup; });
-    names.method("Dropoint", [this] { ++Dropoint; });
-    names.method("Enablepickupimage", [this] { ++Enablepickupimage; });
-    names.method("Disablepickupimage", [this] { ++Disablepickupimage; });
-  }
-  void describe(FieldList& fields) const override { fields.add("randpickup", randpickup); }
+  struct Calls {
+    int Rotateplayerpickup = 0;
+    int Dropoint = 0;
+    int Enablepickupimage = 0;
+    int Disablepickupimage = 0;
+  } calls;
+  void start() override {}
+  void update() override {}
+  void Rotateplayerpickup() override { ++calls.Rotateplayerpickup; }
+  void Dropoint() override { ++calls.Dropoint; }
+  void Enablepickupimage() override { ++calls.Enablepickupimage; }
+  void Disablepickupimage() override { ++calls.Disablepickupimage; }
 };
 
 inline GameObject* tagged(Engine& e, const std::string& name, const char* tag, GameObject* parent = nullptr) {
@@ -91,7 +93,7 @@ class PassengerScene {
     image = tagged(engine, "pickupimage", "pickupimage")->addComponent<Image>();
     camera = engine.createObject("camera")->addComponent<SmooothFollow>();
     if (director == Director::Offroad) buildGameManager();
-    if (director == Director::City) city = engine.createObject("spawner")->addComponent<spawner>();
+    if (director == Director::City) city = engine.createObject("spawner")->addComponent<CountingSpawner>();
   }
 
   void buildGameManager() {
@@ -195,7 +197,7 @@ class PassengerScene {
   GameManager* gm = nullptr;
   // Runs on the director before its create step places the passengers (templates, textures).
   std::function<void(GameManager&)> configureDirector;
-  spawner* city = nullptr;
+  CountingSpawner* city = nullptr;
   changeanimations* first = nullptr;
   changeanimationsother* companion = nullptr;
 };

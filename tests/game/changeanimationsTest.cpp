@@ -106,9 +106,9 @@ TEST(changeanimations, CityPickupsAlignThroughTheCityDirectorAndLogTheIndex) {
     // Single: the drop point at once, the flag cleared, one alignment. Companion: this passenger
     // never clears the flag, so 30 frames aligned and 30 sequences started, and the 12 started in
     // the first 0.2 s have given spline2 the path after their 0.3 s wait.
-    EXPECT_EQ(s.city->Dropoint, c.companion ? 0 : 1);
+    EXPECT_EQ(s.city->calls.Dropoint, c.companion ? 0 : 1);
     EXPECT_EQ(constants::pickupreached, c.companion);
-    EXPECT_EQ(s.city->Rotateplayerpickup, c.companion ? 30 : 1);
+    EXPECT_EQ(s.city->calls.Rotateplayerpickup, c.companion ? 30 : 1);
     const int spline2Walks = s.restartsOf(second);
     EXPECT_NEAR(spline2Walks, c.companion ? 12 : 0, 1);
     const std::string index = "spawner.instance.randpickup" + std::to_string(c.randpickup);
@@ -139,7 +139,7 @@ TEST(changeanimations, LeavingFollowsItsTimelineInBothModesAndScalesWithTime) {
     constants::droppoint = false;
     s.camera->rotationDamping = 5;
     s.engine.setTimeScale(c.timeScale);
-    auto indicatorOn = [&] { return cityMode ? s.city->Enablepickupimage > 0 : s.image->enabled(); };
+    auto indicatorOn = [&] { return cityMode ? s.city->calls.Enablepickupimage > 0 : s.image->enabled(); };
     Handle<GameObject> passenger = &s.first->gameObject();
     const double tolerance = 1.5 * kFrame * c.timeScale;
 
@@ -151,7 +151,7 @@ TEST(changeanimations, LeavingFollowsItsTimelineInBothModesAndScalesWithTime) {
     const double off = s.secondsUntil([&] { return !s.first->sit1; });
     EXPECT_NEAR(on + off, 0.3, tolerance);
     if (cityMode)
-      EXPECT_EQ(s.city->Disablepickupimage, 1);
+      EXPECT_EQ(s.city->calls.Disablepickupimage, 1);
     else
       EXPECT_FALSE(s.image->enabled());
     EXPECT_EQ(s.first->transform().localPosition(),
@@ -177,7 +177,7 @@ TEST(changeanimations, LeavingHoldsWhileTheGameIsFrozen) {
   s.first->dropoint();
   s.engine.setTimeScale(0);
   for (int i = 0; i < 600; ++i) s.frame();
-  EXPECT_EQ(s.city->Enablepickupimage, 0);
+  EXPECT_EQ(s.city->calls.Enablepickupimage, 0);
   EXPECT_EQ(s.engine.countWithTag("person1"), 1u);
   s.engine.setTimeScale(1);
   s.run(3);

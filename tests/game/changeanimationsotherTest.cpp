@@ -82,7 +82,7 @@ TEST(changeanimationsother, OnlyCompanionLevelsAndPickupsMakeItWalkTheBoardingPa
     EXPECT_EQ(s.restartsOf(s.companion->spline2.get()) > 0, c.companion);
     EXPECT_EQ(!s.companion->once, c.companion);
     if (cityMode)
-      EXPECT_EQ(s.city->Dropoint, c.companion ? 1 : 0);
+      EXPECT_EQ(s.city->calls.Dropoint, c.companion ? 1 : 0);
     else
       EXPECT_EQ(s.engine.countWithTag("droppoint"), c.companion ? 1u : 0u);
   }
@@ -98,16 +98,16 @@ TEST(changeanimationsother, CitySplinemoveLogsTheIndexTwiceBeforeWaitingAndAlway
   // The first sequence: two index lines at once, nothing more until its 0.3 s are up.
   EXPECT_EQ(s.linesContaining("error: spawner.instance.randpickup3"), 2u);
   EXPECT_EQ(s.linesContaining("info: splinemove"), 0u);
-  EXPECT_EQ(s.city->Rotateplayerpickup, 1);
+  EXPECT_EQ(s.city->calls.Rotateplayerpickup, 1);
   const double cleared = s.secondsUntil([&] { return !constants::pickupreached; });
   EXPECT_NEAR(cleared + kFrame, 0.3, 1.5 * kFrame);
-  EXPECT_EQ(s.city->Dropoint, 1);
+  EXPECT_EQ(s.city->calls.Dropoint, 1);
   s.run(0.5);
-  const std::size_t started = static_cast<std::size_t>(s.city->Rotateplayerpickup);
+  const std::size_t started = static_cast<std::size_t>(s.city->calls.Rotateplayerpickup);
   EXPECT_NEAR(static_cast<double>(started), 18, 1);
   EXPECT_EQ(s.linesContaining("error: spawner.instance.randpickup3"), 2 * started);
   EXPECT_EQ(s.linesContaining("info: splinemove"), started);
-  EXPECT_EQ(s.city->Dropoint, 1);
+  EXPECT_EQ(s.city->calls.Dropoint, 1);
 }
 
 // From dropoint(): 0.7 s beside the vehicle and walking; 3.6 s removed. No indicator, no camera,
@@ -142,7 +142,9 @@ TEST(changeanimationsother, LeavingFollowsItsTimelineAndTouchesNoSharedState) {
     EXPECT_TRUE(constants::getlocations);
     EXPECT_EQ(s.camera->rotationDamping, 5);
     EXPECT_EQ(s.image->enabled(), imageBefore);
-    if (cityMode) EXPECT_EQ(s.city->Enablepickupimage + s.city->Disablepickupimage, 0);
+    if (cityMode) {
+      EXPECT_EQ(s.city->calls.Enablepickupimage + s.city->calls.Disablepickupimage, 0);
+    }
   }
 }
 

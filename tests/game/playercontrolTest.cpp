@@ -5,6 +5,7 @@
 
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
+#include "missions/spawner.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -24,16 +25,14 @@
 namespace fm {
 namespace {
 
-// Stands in for the city director: the controller reaches it by type name, reads `randpickup` and
-// calls its registered operations.
-class spawner : public Component {
+// The city director with its own steps off: the controller reaches it through spawner::instance,
+// reads `randpickup` and turns the vehicle through it.
+class CountingSpawner : public spawner {
  public:
-  int randpickup = 0;
   int rotations = 0;
-  void registerNames(NameTable& names) override {
-    names.method("Rotateplayerdrop", [this] { ++rotations; });
-  }
-  void describe(FieldList& fields) const override { fields.add("randpickup", randpickup); }
+  void start() override {}
+  void update() override {}
+  void Rotateplayerdrop() override { ++rotations; }
 };
 
 GameObject* tagged(Engine& e, const char* name, const char* tag, GameObject* parent = nullptr) {
@@ -262,7 +261,7 @@ TEST_F(playercontrolTest, FailWithoutAnOffroadDirectorStillShowsTheFailOverlay) 
 
 TEST_F(playercontrolTest, CityFaresGrowByTenOrTwentyAndCountUpFromThePreviousFare) {
   engine.settings().setInt(SettingsKeys::Mode, SettingsKeys::kCityMode);
-  auto* city = engine.createObject("spawner")->addComponent<spawner>();
+  auto* city = engine.createObject("spawner")->addComponent<CountingSpawner>();
   control->rewardtext = engine.createObject("rewardtext")->addComponent<Text>();
   control->targetspanel = engine.createObject("targetspanel");
   control->collect = engine.createObject("collect");
