@@ -16,6 +16,7 @@
 #include "content/passengers/PassengerTemplates.h"
 #include "content/sounds/SoundBank.h"
 #include "content/textures/ProceduralTextures.h"
+#include "content/vehicles/VehicleRotators.h"
 #include "content/vehicles/VehicleVariants.h"
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
@@ -60,6 +61,9 @@ constexpr float kCameraHeightDamping = 4;
 constexpr float kCameraRotationDamping = 5;
 // The fixed view during boarding: front left of the rickshaw, where the passengers climb in.
 constexpr glm::vec3 kViewpoint{-4.5f, 2.4f, 3.5f};
+
+// The guide arrow floats this high above the rickshaw's origin, clear of the roof.
+constexpr float kGuideArrowHeight = 2.7f;
 
 // --- zones ---
 constexpr glm::vec3 kDropZoneSize{7, 4, 7};  // trigger box, metres; the rickshaw is 1.2 x 2.5
@@ -284,22 +288,29 @@ Vehicle buildVehicle(Engine& e) {
   for (float x : {-0.6f, 0.6f})
     for (float z : {-1.15f, 0.25f}) model.cylinder("post", dark, {x, 1.45f, z}, {0.05f, 1.0f, 0.05f});
   model.cylinder("fork", dark, {0, 0.75f, 1.05f}, {0.06f, 0.9f, 0.06f}, {-20, 0, 0});
-  model.box("handlebar", dark, {0, 1.15f, 0.92f}, {0.75f, 0.05f, 0.05f});
+  // The handlebar turns about its own z axis, here pointed up the steering column.
+  GameObject* bar = model.group("handlebar", {0, 1.15f, 0.92f}, {-90, 0, 0});
+  model.box("bar", dark, {0, 0, 0}, {0.75f, 0.05f, 0.05f}, {}, bar);
   model.box("headlight", unlit({1, 0.95f, 0.7f, 1}, "headlight"), {0, 0.95f, 1.12f}, {0.2f, 0.14f, 0.06f});
 
   v.viewpoint = e.createObject("viewpoint", root);
   v.viewpoint->transform().setLocalPosition(kViewpoint);
 
   VehicleBuilder::buildInto(*root, tuning);
-  // Tyres on the kit's wheel objects: the wheel object sits at the wheel's centre.
+  // Visible wheels at the kit's wheel centres, turned by their physics wheels (VehicleRotators).
   const MaterialPtr rubber = makeMaterial({0.08f, 0.08f, 0.08f, 1}, nullptr, "tyre");
-  for (const char* name : {"FrontWheel", "RearWheelLeft", "RearWheelRight"})
+  const MaterialPtr hub = makeMaterial({0.6f, 0.6f, 0.62f, 1}, nullptr, "hub");
+  for (auto [visible, physics] : {std::pair{"wheel_front", "FrontWheel"}, std::pair{"wheel_rear_left", "RearWheelLeft"},
+                                  std::pair{"wheel_rear_right", "RearWheelRight"}})
     for (GameObject* o : e.objects())
-      if (o->name() == name && o->transform().isChildOf(root->transform())) {
-        ModelBuilder tyre(e, o);
-        tyre.cylinder("tyre", rubber, {0, 0, 0}, {tuning.wheelRadius * 2, 0.2f, tuning.wheelRadius * 2},
-                      {0, 0, 90});
+      if (o->name() == physics && o->transform().isChildOf(root->transform())) {
+        GameObject* wheel = model.group(visible, o->transform().localPosition() + o->parent()->transform().localPosition());
+        const float d = tuning.wheelRadius * 2;
+        model.cylinder("tyre", rubber, {0, 0, 0}, {d, 0.2f, d}, {0, 0, 90}, wheel);
+        model.box("spoke", hub, {0, 0, 0}, {0.22f, d * 0.8f, 0.08f}, {}, wheel);
       }
+  VehicleRotators::attach(*root);
+  VehicleRotators::addGuideArrow(e, *root, kGuideArrowHeight);
   root->addComponent<playercontrol>();
   root->addComponent<OffroadAutopilot>();
   return v;

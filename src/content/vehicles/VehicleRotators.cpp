@@ -1,0 +1,71 @@
+#include "content/vehicles/VehicleRotators.h"
+
+#include <string_view>
+
+#include "content/meshes/ModelBuilder.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/WheelCollider.h"
+#include "vehicle/Arrow.h"
+#include "vehicle/handlerotation.h"
+#include "vehicle/handrotation.h"
+#include "vehicle/qingchirotation.h"
+
+namespace fm::VehicleRotators {
+
+namespace {
+
+GameObject* findUnder(GameObject& root, std::string_view name) {
+  if (root.name() == name) return &root;
+  for (Transform* child : root.transform().children())
+    if (GameObject* found = findUnder(child->gameObject(), name)) return found;
+  return nullptr;
+}
+
+WheelCollider* wheelNamed(GameObject& vehicle, std::string_view name) {
+  GameObject* o = findUnder(vehicle, name);
+  return o ? o->getComponent<WheelCollider>() : nullptr;
+}
+
+}  // namespace
+
+int attach(GameObject& vehicle) {
+  int attached = 0;
+  constexpr std::pair<const char*, const char*> kWheels[] = {
+      {"wheel_front", "FrontWheel"}, {"wheel_rear_left", "RearWheelLeft"}, {"wheel_rear_right", "RearWheelRight"}};
+  for (auto [visibleName, physicsName] : kWheels) {
+    GameObject* visible = findUnder(vehicle, visibleName);
+    WheelCollider* wheel = wheelNamed(vehicle, physicsName);
+    if (!visible || !wheel) continue;
+    auto* follow = visible->addComponent<qingchirotation>();
+    follow->tyre = wheel;
+    follow->tyree = visible;
+    ++attached;
+  }
+  WheelCollider* steered = wheelNamed(vehicle, "FrontWheel");
+  if (!steered) return attached;
+  if (GameObject* bar = findUnder(vehicle, "handlebar")) {
+    bar->addComponent<handlerotation>()->tyre = steered;
+    ++attached;
+  }
+  for (const char* name : {"hand_left", "hand_right"})
+    if (GameObject* hand = findUnder(vehicle, name)) {
+      hand->addComponent<handrotation>()->tyre = steered;
+      ++attached;
+    }
+  return attached;
+}
+
+GameObject* addGuideArrow(Engine& engine, GameObject& vehicle, float height) {
+  GameObject* arrow = engine.createObject("Arrow", &vehicle);
+  arrow->transform().setLocalPosition({0, height, 0});
+  // Points along its forward axis: a shaft and a head, bright enough to read against any ground.
+  MaterialPtr paint = makeMaterial({1.0f, 0.55f, 0.1f, 1}, nullptr, "guidearrow");
+  paint->unlit = true;
+  ModelBuilder model(engine, arrow);
+  model.cylinder("shaft", paint, {0, 0, -0.2f}, {0.16f, 0.7f, 0.16f}, {90, 0, 0});
+  model.cone("head", paint, {0, 0, 0.35f}, {0.45f, 0.45f, 0.45f}, {90, 0, 0});
+  arrow->addComponent<Arrow>();
+  return arrow;
+}
+
+}  // namespace fm::VehicleRotators

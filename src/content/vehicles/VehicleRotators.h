@@ -1,0 +1,25 @@
+// The moving parts of a vehicle model, found by name under the vehicle so that the model can come
+// from anywhere (boxes built in code or a glTF file whose nodes carry these names):
+//   "wheel_front", "wheel_rear_left", "wheel_rear_right"  visible wheels, turned as the kit's
+//                                                         "FrontWheel", "RearWheelLeft", "RearWheelRight"
+//   "handlebar"                                           follows the front wheel's steering
+//   "hand_left", "hand_right"                             the driver's hands, mirrored
+// and the guide arrow over the vehicle.
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace fm {
+
+class Engine;
+class GameObject;
+
+namespace VehicleRotators {
+
+// Attaches the rotators to whichever of the named parts exist under `vehicle`; returns how many.
+int attach(GameObject& vehicle);
+// The guide arrow, `height` metres above the vehicle's origin.
+GameObject* addGuideArrow(Engine& engine, GameObject& vehicle, float height);
+
+}  // namespace VehicleRotators
+}  // namespace fm
