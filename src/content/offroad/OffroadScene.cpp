@@ -21,6 +21,7 @@
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
 #include "missions/playercontrol.h"
+#include "passengers/waterdetection.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -34,6 +35,7 @@
 #include "platform/kit/VehicleController.h"
 #include "platform/kit/VehicleTuning.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -308,6 +310,16 @@ Vehicle buildVehicle(Engine& e) {
         const float d = tuning.wheelRadius * 2;
         model.cylinder("tyre", rubber, {0, 0, 0}, {d, 0.2f, d}, {0, 0, 90}, wheel);
         model.box("spoke", hub, {0, 0, 0}, {0.22f, d * 0.8f, 0.08f}, {}, wheel);
+      }
+  // Each wheel watches for water: its ground check and a sensor the size of the tyre.
+  for (const char* name : {"FrontWheel", "RearWheelLeft", "RearWheelRight"})
+    for (GameObject* o : e.objects())
+      if (o->name() == name && o->transform().isChildOf(root->transform())) {
+        auto* sensor = o->addComponent<SphereCollider>();
+        sensor->setRadius(tuning.wheelRadius);
+        sensor->setTrigger(true);
+        sensor->setReportsToBody(false);
+        o->addComponent<waterdetection>();
       }
   VehicleRotators::attach(*root);
   VehicleRotators::addGuideArrow(e, *root, kGuideArrowHeight);

@@ -41,6 +41,12 @@ class Collider : public Component {
   float restitution() const { return restitution_; }
   void setRestitution(float restitution);
 
+  // Whether this collider's trigger and collision events also go to the components of its body's
+  // object (default) or to its own object's only: a sensor on a wheel reports to the wheel, and the
+  // vehicle's components do not hear each volume once more for every sensor.
+  bool reportsToBody() const { return reportsToBody_; }
+  void setReportsToBody(bool on) { reportsToBody_ = on; }
+
   // The body this collider moves with, or null for scenery and colliders carried by code.
   Rigidbody* attachedRigidbody() const;
   // True while the collider takes part in the simulation.
@@ -74,6 +80,7 @@ class Collider : public Component {
   float friction_ = 0.6f;
   float restitution_ = 0;
   bool isTrigger_ = false;
+  bool reportsToBody_ = true;
 };
 
 }  // namespace fm

@@ -1105,7 +1105,7 @@ void PhysicsWorld::step(float dt) {
   };
   auto sendTo = [&](Collider& self, const char* what, const std::function<void(Component&)>& call) {
     GameObject* objects[2] = {&self.gameObject(), nullptr};
-    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objects[0])
+    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objects[0] && self.reportsToBody())
       objects[1] = &rb->gameObject();
     for (GameObject* o : objects) {
       if (!o) continue;
