@@ -12,8 +12,8 @@ namespace fm {
 
 class ScriptHooks : public Service {
  public:
-  // Puts the vehicle at the x and z of the first active object tagged `tag`, on the ground, at rest.
-  virtual bool teleport(const std::string& tag, std::string& error) = 0;
+  // Puts the vehicle at the x and z of `target`, on the ground, at rest.
+  virtual bool teleport(const GameObject& target, std::string& error) = 0;
   virtual bool autopilot(bool on, std::string& error) = 0;
   // `vehicle.FIELD` paths; false with `error` set for an unknown field.
   virtual bool vehicleValue(const std::string& field, nlohmann::json& value, std::string& error) = 0;

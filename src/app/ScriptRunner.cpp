@@ -189,6 +189,22 @@ bool holds(const json& actual, Op op, const json& value) {
   }
 }
 
+// What `teleport` aims at: "object.NAME" is the object of that name (active or not), anything
+// else the first active object carrying that tag.
+GameObject& teleportTarget(Engine& engine, const std::string& target) {
+  static const std::string kObject = "object.";
+  if (target.rfind(kObject, 0) == 0) {
+    const std::string name = target.substr(kObject.size());
+    if (name.empty()) throw CommandError("teleport object.NAME needs a name");
+    GameObject* o = engine.findByName(name);
+    if (!o || o->destroyed()) throw CommandError("teleport: no object is named \"" + name + "\"");
+    return *o;
+  }
+  GameObject* o = engine.findWithTag(target);
+  if (!o) throw CommandError("teleport: no active object is tagged \"" + target + "\"");
+  return *o;
+}
+
 }  // namespace
 
 struct ScriptRunner::Impl {
@@ -307,9 +323,10 @@ struct ScriptRunner::Impl {
       std::string error;
       if (!setSlider(engine, t[1].text, static_cast<float>(parseNumber(t[2], "slider value")), error)) throw CommandError(error);
     } else if (c == "teleport") {
-      need(t, 2, "teleport TAG");
+      need(t, 2, "teleport TAG|object.NAME");
       std::string error;
-      if (!hooks(c).teleport(t[1].text, error)) throw CommandError(error);
+      ScriptHooks& h = hooks(c);
+      if (!h.teleport(teleportTarget(engine, t[1].text), error)) throw CommandError(error);
     } else if (c == "autopilot") {
       need(t, 2, "autopilot on|off");
       if (t[1].text != "on" && t[1].text != "off") throw CommandError("usage: autopilot on|off");

@@ -59,7 +59,7 @@ json stateValue(Engine& engine, const std::string& field, bool& known) {
   if (field == "overlays") {
     json tags = json::array();
     for (GameObject* o : engine.objects())
-      if (!o->parent() && o->templateName().rfind("Menu/", 0) == 0) tags.push_back(o->tag());
+      if (!o->parent() && !o->destroyed() && o->templateName().rfind("Menu/", 0) == 0) tags.push_back(o->tag());
     return tags;
   }
   if (field == "ads.banner") return engine.ads().bannerShown();

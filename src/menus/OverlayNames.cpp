@@ -5,14 +5,10 @@
 namespace fm::OverlayNames {
 
 bool destroyOverlay(Engine& engine, std::string_view tag) {
-  // An overlay destroyed earlier in this frame is still found by tag until the frame ends; skip it so
-  // that a second one of the same tag goes too.
-  for (GameObject* overlay : engine.findAllWithTag(tag))
-    if (!overlay->destroyed()) {
-      engine.destroy(overlay);
-      return true;
-    }
-  return false;
+  GameObject* overlay = engine.findWithTag(tag);
+  if (!overlay) return false;
+  engine.destroy(overlay);
+  return true;
 }
 
 }  // namespace fm::OverlayNames

@@ -36,8 +36,7 @@ inline constexpr int kMenuScene = 0;
 inline constexpr int kCityScene = 1;
 inline constexpr int kOffroadScene = 2;
 
-// Destroys the first active object carrying `tag` (and not yet destroyed) with its children; false
-// when there is none.
+// Destroys the first active object carrying `tag` with its children; false when there is none.
 bool destroyOverlay(Engine& engine, std::string_view tag);
 
 }  // namespace OverlayNames

@@ -182,6 +182,23 @@ TEST_F(EngineTest, TagLookupReturnsFirstActiveObjectInCreationOrder) {
   EXPECT_EQ(engine.findWithTag("pickup"), nullptr);
 }
 
+TEST_F(EngineTest, TagLookupSkipsObjectsMarkedForDestructionWhileHandlesStillReachThem) {
+  GameObject* first = engine.createObject("first");
+  GameObject* second = engine.createObject("second");
+  GameObject* child = engine.createObject("child", first);
+  for (GameObject* o : {first, second, child}) o->setTag("PauseMenu");
+  Handle<GameObject> handle(first);
+  engine.destroy(first);
+  // Marked this frame: the lookups move on to the next one at once, the handle still reaches it.
+  EXPECT_EQ(engine.findWithTag("PauseMenu"), second);
+  EXPECT_EQ(engine.findAllWithTag("PauseMenu"), std::vector<GameObject*>{second});
+  EXPECT_EQ(engine.countWithTag("PauseMenu"), 1u);
+  EXPECT_EQ(handle.get(), first);
+  frame();
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(engine.findWithTag("PauseMenu"), second);
+}
+
 TEST_F(EngineTest, ChildrenKeepTheOrderTheyWereAdded) {
   GameObject* root = engine.createObject("root");
   for (const char* n : {"zero", "one", "two"}) engine.createObject(n, root);

@@ -46,15 +46,13 @@ bool groundBelow(Engine& engine, float x, float z, float& height) {
 
 }  // namespace
 
-bool OffroadScriptHooks::teleport(const std::string& tag, std::string& error) {
+bool OffroadScriptHooks::teleport(const GameObject& target, std::string& error) {
   GameObject* vehicle = vehicleOf(engine_, error);
   if (!vehicle) return false;
-  GameObject* target = engine_.findWithTag(tag);
-  if (!target) return error = "teleport: no active object is tagged \"" + tag + "\"", false;
-  const glm::vec3 at = target->transform().position();
+  const glm::vec3 at = target.transform().position();
   float ground = 0;
   if (!groundBelow(engine_, at.x, at.z, ground))
-    return error = "teleport: no ground under the object tagged \"" + tag + "\"", false;
+    return error = "teleport: no ground under \"" + target.name() + "\"", false;
   vehicle->transform().setPosition({at.x, ground + kDropHeight, at.z});
   if (auto* body = vehicle->getComponent<Rigidbody>()) {
     body->setVelocity(glm::vec3(0));

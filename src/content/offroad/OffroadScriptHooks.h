@@ -1,4 +1,4 @@
-// The play-script hooks of the gameplay scenes, as an engine service: `teleport TAG`, the
+// The play-script hooks of the gameplay scenes, as an engine service: `teleport TAG|object.NAME`, the
 // `vehicle.` paths and `autopilot on|off`. The vehicle is the object tagged "Player".
 #pragma once
 
@@ -10,9 +10,9 @@ class OffroadScriptHooks : public ScriptHooks {
  public:
   explicit OffroadScriptHooks(Engine& engine) : engine_(engine) {}
 
-  // Puts the vehicle at the x and z of the first active object tagged `tag`, its origin on the
-  // ground under that point, turned as it was, with no velocity.
-  bool teleport(const std::string& tag, std::string& error) override;
+  // Puts the vehicle at the x and z of `target`, its origin on the ground under that point, turned
+  // as it was, with no velocity.
+  bool teleport(const GameObject& target, std::string& error) override;
   // Lets the autopilot drive the vehicle of this and every later scene until turned off.
   bool autopilot(bool on, std::string& error) override;
   bool autopilotOn() const { return autopilotOn_; }

@@ -193,7 +193,7 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
   auto it = tags_.find(tag);
   if (it == tags_.end()) return nullptr;
   for (GameObject* o : it->second.objects)
-    if (o->activeInHierarchy()) return o;
+    if (!o->destroyed() && o->activeInHierarchy()) return o;
   return nullptr;
 }
 
@@ -202,7 +202,7 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
   auto it = tags_.find(tag);
   if (it == tags_.end()) return out;
   for (GameObject* o : it->second.objects)
-    if (o->activeInHierarchy()) out.push_back(o);
+    if (!o->destroyed() && o->activeInHierarchy()) out.push_back(o);
   return out;
 }
 

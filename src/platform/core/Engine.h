@@ -94,7 +94,10 @@ class Engine {
   // Removes one component at the end of the frame.
   void destroy(Component* component);
 
-  // First active object carrying the tag, in creation order; null when none.
+  // First active object carrying the tag, in creation order; null when none. Objects marked for
+  // destruction are skipped from the moment they are marked (handles still reach them until they
+  // are removed at the end of the frame), so a handler that destroys one overlay and looks for the
+  // next of its tag finds the next one.
   GameObject* findWithTag(std::string_view tag) const;
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
   std::size_t countWithTag(std::string_view tag) const;
