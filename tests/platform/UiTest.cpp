@@ -540,5 +540,90 @@ TEST_F(UiTest, DestroyedCanvasLeavesTheList) {
   EXPECT_EQ(ui().canvases().front()->gameObject().name(), "HudMenu");
 }
 
+TEST_F(UiTest, KeysReachOnlyWhatAPointerCouldPress) {
+  GameObject* hud = canvas(0, "Hud");
+  Button* pause = button(hud, "Pause", {1100, 600});
+  Button* hidden = button(hud, "Hidden", {0, 0});
+  hidden->gameObject().setActive(false);
+  Button* locked = button(hud, "Locked", {200, 0});
+  locked->setInteractable(false);
+  Button* open = button(hud, "Open", {400, 0});
+  EXPECT_TRUE(ui().pointerCouldPress(*pause));
+  EXPECT_FALSE(ui().pointerCouldPress(*hidden));
+  EXPECT_FALSE(ui().pointerCouldPress(*locked));
+  // An overlay's full-screen panel lies over the HUD: nothing of it can be pressed.
+  GameObject* overlay = canvas(10, "PauseMenu");
+  element(overlay, "Dim", {0, 0}, {1280, 720})->addComponent<Image>();
+  Button* resume = button(overlay, "Resume", {600, 300});
+  EXPECT_FALSE(ui().pointerCouldPress(*pause));
+  EXPECT_FALSE(ui().pointerCouldPress(*open));
+  EXPECT_EQ(ui().findPressable<Button>("Pause"), nullptr);
+  EXPECT_EQ(ui().findPressable<Button>("Resume"), resume);
+  // On its way out (destroyed this frame) it can no longer be pressed, and what it covered can.
+  engine.destroy(overlay);
+  EXPECT_FALSE(ui().pointerCouldPress(*resume));
+  EXPECT_EQ(ui().findPressable<Button>("Pause"), pause);
+}
+
+TEST_F(UiTest, FocusMovesBetweenTheTopmostOverlaysButtonsOnly) {
+  GameObject* hud = canvas(0, "Hud");
+  button(hud, "Pause", {1100, 600});
+  GameObject* menu = canvas(10, "Menu");
+  element(menu, "Panel", {300, 100}, {700, 500})->addComponent<Image>();
+  // A column of three, with Back to the left of the middle one.
+  Button* play = button(menu, "Play", {600, 450});
+  Button* garage = button(menu, "Garage", {600, 300});
+  Button* exit = button(menu, "Exit", {600, 150});
+  Button* back = button(menu, "Back", {350, 310});
+  Button* hidden = button(menu, "Hidden", {600, 220});
+  hidden->gameObject().setActive(false);
+  EXPECT_EQ(ui().focusCandidates(), (std::vector<Selectable*>{play, garage, exit, back}));
+  EXPECT_EQ(ui().focused(), nullptr);
+  struct Step {
+    UiSystem::FocusMove move;
+    Button* expected;
+  };
+  using M = UiSystem::FocusMove;
+  // The first move focuses the preferred one; the hidden button is skipped; an edge keeps the focus.
+  ui().moveFocus(M::Down, "Garage");
+  EXPECT_EQ(ui().focused(), garage);
+  for (const Step& s : {Step{M::Down, exit}, Step{M::Down, exit}, Step{M::Up, garage}, Step{M::Left, back},
+                        Step{M::Right, garage}, Step{M::Up, play}, Step{M::Up, play}}) {
+    ui().moveFocus(s.move);
+    EXPECT_EQ(ui().focused(), s.expected) << s.expected->gameObject().name();
+  }
+  EXPECT_TRUE(ui().clickFocused());
+  EXPECT_EQ(events, (std::vector<std::string>{"Play:down", "Play:up", "Play:click"}));
+  // A pointer takes over: the focus goes until the next move.
+  ui().clearFocus();
+  EXPECT_EQ(ui().focused(), nullptr);
+  EXPECT_FALSE(ui().clickFocused());
+  // With the menu gone the focus moves to what is topmost now.
+  ui().moveFocus(M::Down);
+  engine.destroy(menu);
+  EXPECT_EQ(ui().focused(), nullptr);
+  ui().moveFocus(M::Down);
+  ASSERT_NE(ui().focused(), nullptr);
+  EXPECT_EQ(ui().focused()->gameObject().name(), "Pause");
+}
+
+TEST_F(UiTest, AFocusedSliderStepsWithLeftAndRightAndIsNotClicked) {
+  GameObject* menu = canvas(0, "Menu");
+  GameObject* o = element(menu, "soundslider", {400, 300}, {400, 40});
+  o->addComponent<Image>();
+  auto* slider = o->addComponent<Slider>();
+  slider->setValue(1);
+  button(menu, "Play", {400, 100});
+  ui().moveFocus(UiSystem::FocusMove::Up, "soundslider");
+  ASSERT_EQ(ui().focused(), slider);
+  ui().moveFocus(UiSystem::FocusMove::Left);
+  ui().moveFocus(UiSystem::FocusMove::Left);
+  EXPECT_NEAR(slider->value(), 0.8f, 1e-5);
+  EXPECT_FALSE(ui().clickFocused());
+  EXPECT_NEAR(slider->value(), 0.8f, 1e-5);
+  ui().moveFocus(UiSystem::FocusMove::Down);
+  EXPECT_EQ(ui().focused()->gameObject().name(), "Play");
+}
+
 }  // namespace
 }  // namespace fm

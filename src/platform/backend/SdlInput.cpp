@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/kit/KitButton.h"
 #include "platform/kit/KitSettings.h"
 #include "platform/services/InputAxes.h"
 #include "platform/ui/Selectable.h"
@@ -64,11 +65,53 @@ void SdlInput::hold(const std::string& control, Holder holder, bool on) {
     holders_[control].erase(holder);
 }
 
-void SdlInput::clickControl(const char* name) { clickControlIfShown(name); }
+bool SdlInput::clickControl(const char* name) {
+  auto* s = engine_.ui().findPressable<Selectable>(name);
+  return s && engine_.ui().click(*s);
+}
 
-bool SdlInput::clickControlIfShown(const char* name) {
-  auto* s = engine_.ui().findActive<Selectable>(name);
-  return s && s->acceptsPointer() && engine_.ui().click(*s);
+bool SdlInput::driving() const {
+  for (const char* name : kDrivingControls)
+    if (engine_.ui().findPressable<KitButton>(name)) return true;
+  return false;
+}
+
+void SdlInput::navigate(UiSystem::FocusMove move) {
+  // The first move shows the focus on the screen's way forward, when it has one.
+  for (const char* name : kWayForward)
+    if (engine_.ui().findPressable<Selectable>(name)) {
+      engine_.ui().moveFocus(move, name);
+      return;
+    }
+  engine_.ui().moveFocus(move);
+}
+
+void SdlInput::goForward() {
+  // The focused control, else the screen's way forward, so that a level can be chosen, played and
+  // followed by the next one without a mouse.
+  if (engine_.ui().clickFocused()) return;
+  for (const char* name : kWayForward)
+    if (clickControl(name)) return;
+}
+
+bool SdlInput::goBack() {
+  for (Selectable* s : engine_.ui().focusCandidates())
+    if (s->gameObject().name() == "Back") return engine_.ui().click(*s);
+  return false;
+}
+
+void SdlInput::escape() {
+  // Back where the topmost overlay has one; pause while playing; resume on the pause overlay. On a
+  // result overlay none of them can be pressed, and Escape does nothing.
+  if (goBack()) return;
+  if (!clickControl("Pause")) clickControl("Resume");
+}
+
+void SdlInput::arrow(const char* control, UiSystem::FocusMove move, bool down, bool repeat) {
+  // Arrows drive while the vehicle's controls can be pressed; on a menu they move the focus. The
+  // hold is kept either way, so a key held through a menu drives once the controls are back.
+  if (down && !driving()) navigate(move);
+  if (!repeat) hold(control, Holder::Keyboard2, down);
 }
 
 void SdlInput::releaseAll() {
@@ -85,10 +128,12 @@ void SdlInput::handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 
     case SDL_MOUSEBUTTONUP:
       // Touches arrive as finger events too; their mouse copies would press twice.
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-      if (event.type == SDL_MOUSEBUTTONDOWN)
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        ui.clearFocus();
         ui.pointerDown(kMousePointer, toScreen(event.button.x, event.button.y, windowSize, drawable));
-      else
+      } else {
         ui.pointerUp(kMousePointer, toScreen(event.button.x, event.button.y, windowSize, drawable));
+      }
       break;
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -100,6 +145,7 @@ void SdlInput::handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 
       const glm::vec2 p(event.tfinger.x * drawable.x, (1.0f - event.tfinger.y) * drawable.y);
       const int id = fingerPointer(event.tfinger.fingerId);
       if (event.type == SDL_FINGERDOWN) {
+        ui.clearFocus();
         ui.pointerDown(id, p);
       } else if (event.type == SDL_FINGERMOTION) {
         ui.pointerMove(id, p);
@@ -117,45 +163,36 @@ void SdlInput::handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 
           hold("Throttle", Holder::Keyboard1, down);
           break;
         case SDL_SCANCODE_UP:
-          hold("Throttle", Holder::Keyboard2, down);
+          arrow("Throttle", UiSystem::FocusMove::Up, down, event.key.repeat != 0);
           break;
         case SDL_SCANCODE_S:
           hold("Brake", Holder::Keyboard1, down);
           break;
         case SDL_SCANCODE_DOWN:
-          hold("Brake", Holder::Keyboard2, down);
+          arrow("Brake", UiSystem::FocusMove::Down, down, event.key.repeat != 0);
           break;
         case SDL_SCANCODE_A:
           hold("Left", Holder::Keyboard1, down);
           break;
         case SDL_SCANCODE_LEFT:
-          hold("Left", Holder::Keyboard2, down);
+          arrow("Left", UiSystem::FocusMove::Left, down, event.key.repeat != 0);
           break;
         case SDL_SCANCODE_D:
           hold("Right", Holder::Keyboard1, down);
           break;
         case SDL_SCANCODE_RIGHT:
-          hold("Right", Holder::Keyboard2, down);
+          arrow("Right", UiSystem::FocusMove::Right, down, event.key.repeat != 0);
           break;
         case SDL_SCANCODE_ESCAPE:
         case SDL_SCANCODE_AC_BACK:  // a phone's back button
-          if (down && !event.key.repeat) {
-            if (ui.findActive<Selectable>("Pause"))
-              clickControl("Pause");
-            else
-              clickControl("Resume");
-          }
+          if (down && !event.key.repeat) escape();
           break;
         case SDL_SCANCODE_C:
           if (down && !event.key.repeat) clickControl("ChangeCameraView");
           break;
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
-          // The screen's way forward, so that a level can be chosen, played and followed by the
-          // next one without a mouse.
-          if (down && !event.key.repeat)
-            for (const char* name : {"Next", "Resume", "Restart", "ok"})
-              if (clickControlIfShown(name)) break;
+          if (down && !event.key.repeat) goForward();
           break;
         default:
           // 1 to 9 and 0 pick levels 1 to 10 on the level selection.
@@ -185,25 +222,37 @@ void SdlInput::handle(const SDL_Event& event, glm::ivec2 windowSize, glm::ivec2 
     case SDL_CONTROLLERBUTTONUP: {
       const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
       switch (event.cbutton.button) {
+        // While driving A and B are throttle and brake; on a menu they press the focused button
+        // and go back.
         case SDL_CONTROLLER_BUTTON_A:
-          hold("Throttle", Holder::GamepadButton, down);
+          if (down && !driving())
+            goForward();
+          else
+            hold("Throttle", Holder::GamepadButton, down);
           break;
         case SDL_CONTROLLER_BUTTON_B:
-          hold("Brake", Holder::GamepadButton, down);
+          if (down && !driving()) {
+            if (!goBack()) clickControl("Resume");
+          } else {
+            hold("Brake", Holder::GamepadButton, down);
+          }
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          if (down && !driving()) navigate(UiSystem::FocusMove::Left);
           hold("Left", Holder::GamepadPad, down);
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          if (down && !driving()) navigate(UiSystem::FocusMove::Right);
           hold("Right", Holder::GamepadPad, down);
           break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          if (down && !driving()) navigate(UiSystem::FocusMove::Up);
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          if (down && !driving()) navigate(UiSystem::FocusMove::Down);
+          break;
         case SDL_CONTROLLER_BUTTON_START:
-          if (down) {
-            if (ui.findActive<Selectable>("Pause"))
-              clickControl("Pause");
-            else
-              clickControl("Resume");
-          }
+          if (down) escape();
           break;
         case SDL_CONTROLLER_BUTTON_Y:
           if (down) clickControl("ChangeCameraView");
@@ -229,8 +278,19 @@ void SdlInput::update() {
     hold("Brake", Holder::GamepadTrigger,
          axisValue(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerThreshold);
     const float x = axisValue(pad_, SDL_CONTROLLER_AXIS_LEFTX);
+    const float y = axisValue(pad_, SDL_CONTROLLER_AXIS_LEFTY);
     hold("Left", Holder::GamepadStick, x < -kStickThreshold);
     hold("Right", Holder::GamepadStick, x > kStickThreshold);
+    // On a menu the left stick moves the focus one step each time it leaves the middle.
+    const int stickX = x < -kStickThreshold ? -1 : x > kStickThreshold ? 1 : 0;
+    const int stickY = y < -kStickThreshold ? -1 : y > kStickThreshold ? 1 : 0;
+    if (!driving()) {
+      if (stickX != 0 && stickX != leftStickStep_.x)
+        navigate(stickX < 0 ? UiSystem::FocusMove::Left : UiSystem::FocusMove::Right);
+      else if (stickY != 0 && stickY != leftStickStep_.y)
+        navigate(stickY < 0 ? UiSystem::FocusMove::Up : UiSystem::FocusMove::Down);
+    }
+    leftStickStep_ = {stickX, stickY};
     // The orbit camera's axes follow the right stick; only moves of the stick write them, so a
     // touch drag on the orbit area keeps working when the stick rests.
     glm::vec2 stick(axisValue(pad_, SDL_CONTROLLER_AXIS_RIGHTX),
@@ -250,7 +310,8 @@ void SdlInput::update() {
     Selectable* held = mine.get();
     if (held && !held->pressed()) held = nullptr;  // its press was cancelled (hidden, disabled)
     if (wanted && !held) {
-      Selectable* target = ui.findActive<Selectable>(name);
+      // Only the vehicle's own controls are held, and only where a finger could hold them now.
+      Selectable* target = ui.findPressable<KitButton>(name);
       if (target && ui.press(*target))
         mine = target;
       else

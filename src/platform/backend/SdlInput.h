@@ -3,17 +3,24 @@
 //   mouse           one touch pointer (id 0), left button
 //   touch fingers   one pointer each, several at once (hold "Throttle" and steer with the other hand)
 //   keyboard        W / Up hold "Throttle", S / Down hold "Brake" (brake and reverse), A / Left hold
-//                   "Left", D / Right hold "Right", Escape clicks "Pause" (or "Resume" on the pause
-//                   overlay), C clicks "ChangeCameraView" where the scene has one, Enter the
-//                   screen's way forward ("Next", "Resume", "Restart", "ok"), 1..9 and 0 the
-//                   level buttons "Level1".."Level10"
+//                   "Left", D / Right hold "Right", Escape clicks "Back" on a menu that has one,
+//                   else "Pause" (or "Resume" on the pause overlay), C clicks "ChangeCameraView"
+//                   where the scene has one, Enter the focused button or else the screen's way
+//                   forward ("Next", "Resume", "Restart", "ok"), 1..9 and 0 the level buttons
+//                   "Level1".."Level10"
+//   menus           while none of the vehicle's controls can be pressed (a menu or overlay is up)
+//                   the arrow keys, the d-pad and the left stick move a visible focus between the
+//                   buttons of the topmost overlay (UiSystem::moveFocus); Enter or A presses it,
+//                   Escape or B is "Back"
 //   gamepad         right trigger / A throttle, left trigger / B brake, left stick / d-pad steer,
 //                   Start = Escape, Y = C, right stick = the orbit axes "Horizontal1", "Vertical1"
+// A key presses only what a pointer could press at that moment (UiSystem::pointerCouldPress): never
+// a hidden, disabled or non-interactable control, nor one under another overlay or on its way out.
 //   accelerometer   the device's sideways tilt, for the vehicle kit's tilt steering; without one,
 //                   the steering keys and the left stick tilt while tilt steering is on
-// Held keys press the named control as a finger would (UiSystem::press) and release it when no key
-// or stick holds it any more; a control that is hidden when its key goes down is pressed as soon as
-// it shows while the key is still held.
+// Held keys press the named kit control as a finger would (UiSystem::press) and release it when no
+// key or stick holds it any more; a control that is hidden or covered when its key goes down is
+// pressed as soon as a finger could reach it while the key is still held.
 #pragma once
 
 #include <SDL.h>
@@ -24,6 +31,7 @@
 #include <string>
 
 #include "platform/core/Handle.h"
+#include "platform/ui/UiSystem.h"
 
 namespace fm {
 
@@ -52,8 +60,15 @@ class SdlInput {
  private:
   enum class Holder { Keyboard1, Keyboard2, GamepadTrigger, GamepadButton, GamepadStick, GamepadPad };
   void hold(const std::string& control, Holder holder, bool on);
-  void clickControl(const char* name);
-  bool clickControlIfShown(const char* name);
+  // Clicks the named control if a pointer could press it now.
+  bool clickControl(const char* name);
+  // Whether any of the vehicle's on-screen controls can be pressed: then arrows and A / B drive.
+  bool driving() const;
+  void arrow(const char* control, UiSystem::FocusMove move, bool down, bool repeat);
+  void navigate(UiSystem::FocusMove move);
+  void goForward();
+  bool goBack();
+  void escape();
   void releaseAll();
   glm::vec2 toScreen(float x, float y, glm::ivec2 windowSize, glm::ivec2 drawable) const;
   int fingerPointer(SDL_FingerID finger);
@@ -65,6 +80,9 @@ class SdlInput {
   SDL_GameController* pad_ = nullptr;
   SDL_Sensor* sensor_ = nullptr;
   glm::vec2 rightStick_{0};
+  glm::ivec2 leftStickStep_{0};  // which way the left stick was out last frame, -1 / 0 / 1 per axis
+  static constexpr const char* kDrivingControls[] = {"Throttle", "Brake", "Left", "Right"};
+  static constexpr const char* kWayForward[] = {"Next", "Resume", "Restart", "ok"};
 };
 
 }  // namespace fm

@@ -8,6 +8,7 @@
 #include "platform/render/TextureLibrary.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -49,6 +50,9 @@ void main() {
 constexpr float kPressedShade = 0.78f;
 constexpr float kDisabledShade = 0.78f;
 constexpr float kDisabledAlpha = 0.5f;
+// The keyboard and gamepad focus.
+constexpr glm::vec4 kFocusColour{1, 1, 1, 1};
+constexpr glm::vec4 kFocusRim{0.05f, 0.05f, 0.08f, 0.85f};
 
 glm::u8vec4 toBytes(const glm::vec4& c) {
   const glm::vec4 k = glm::clamp(c, glm::vec4(0), glm::vec4(1)) * 255.0f + 0.5f;
@@ -158,6 +162,27 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
   }
 }
 
+void UiRenderer::addFocusFrame(const UiRect& rect) {
+  // A white frame just outside the control, on a dark rim so that it shows on light and dark alike.
+  constexpr float kWidth = 5, kRim = 2;
+  auto frame = [&](float outset, float width, glm::vec4 colour) {
+    const glm::vec2 lo = rect.min - glm::vec2(outset), hi = rect.max() + glm::vec2(outset);
+    const glm::u8vec4 c = toBytes(colour);
+    auto quad = [&](glm::vec2 a, glm::vec2 b) {
+      const Vertex v00{a, {0.5f, 0.5f}, c, 0}, v11{b, {0.5f, 0.5f}, c, 0};
+      const Vertex v01{{a.x, b.y}, {0.5f, 0.5f}, c, 0}, v10{{b.x, a.y}, {0.5f, 0.5f}, c, 0};
+      addTriangle(textures_.white(), v00, v01, v11);
+      addTriangle(textures_.white(), v00, v11, v10);
+    };
+    quad(lo, {hi.x, lo.y + width});
+    quad({lo.x, hi.y - width}, hi);
+    quad({lo.x, lo.y + width}, {lo.x + width, hi.y - width});
+    quad({hi.x - width, lo.y + width}, {hi.x, hi.y - width});
+  };
+  frame(kWidth + kRim, kWidth + 2 * kRim, kFocusRim);
+  frame(kWidth, kWidth, kFocusColour);
+}
+
 void UiRenderer::addText(const Text& text, const UiRect& rect, float pixelsPerUnit) {
   if (text.text().empty() || !font_.valid()) return;
   std::vector<std::vector<FontAtlas::Quad>> lines;
@@ -211,6 +236,8 @@ void UiRenderer::render(Engine& engine, glm::ivec2 drawable) {
     if (item.image) addImage(engine, *item.image, item.rect);
     if (item.text) addText(*item.text, item.rect, pixelsPerUnit);
   }
+  if (const Selectable* focus = ui.focused())
+    if (const auto* rt = focus->getComponent<RectTransform>()) addFocusFrame(rt->rect());
   flush();
   glBindVertexArray(0);
   glDisable(GL_BLEND);

@@ -48,6 +48,7 @@ class UiRenderer {
   };
   void addImage(Engine& engine, const Image& image, const UiRect& rect);
   void addText(const Text& text, const UiRect& rect, float pixelsPerUnit);
+  void addFocusFrame(const UiRect& rect);
   void addTriangle(GLuint texture, const Vertex& a, const Vertex& b, const Vertex& c);
   void flush();
 

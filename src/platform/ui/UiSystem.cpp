@@ -236,6 +236,90 @@ bool UiSystem::drag(DragArea& area, float x1, float x2) {
   return true;
 }
 
+bool UiSystem::pointerCouldPress(const Selectable& control) const {
+  if (!control.acceptsPointer() || control.gameObject().destroyed()) return false;
+  const auto* rt = control.getComponent<RectTransform>();
+  if (!rt) return false;
+  return hitTest(canvasToScreen(rt->rect().center())) == &control;
+}
+
+std::vector<Selectable*> UiSystem::focusCandidates() const {
+  const UiRect whole{glm::vec2(0), canvasSize()};
+  const std::vector<Canvas*> order = canvases();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (!liveCanvas(**it)) continue;
+    std::vector<Selectable*> found;
+    visit((*it)->gameObject(), whole, true, [&](GameObject& o, const UiRect&) {
+      Selectable* s = o.getComponent<Button>();
+      if (!s) s = o.getComponent<Slider>();
+      if (s && pointerCouldPress(*s)) found.push_back(s);
+    });
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+Selectable* UiSystem::focused() const {
+  Selectable* s = focus_.get();
+  if (!s || !pointerCouldPress(*s)) return nullptr;
+  // Only the topmost overlay's controls take the focus: a panel on its own canvas that shows over
+  // part of the screen does not leave the focus behind it.
+  const std::vector<Selectable*> candidates = focusCandidates();
+  return std::find(candidates.begin(), candidates.end(), s) != candidates.end() ? s : nullptr;
+}
+
+bool UiSystem::moveFocus(FocusMove move, std::string_view preferred) {
+  const std::vector<Selectable*> candidates = focusCandidates();
+  if (candidates.empty()) {
+    focus_.reset();
+    return false;
+  }
+  Selectable* current = focused();
+  if (!current) {
+    Selectable* pick = candidates.front();
+    for (Selectable* c : candidates)
+      if (!preferred.empty() && c->gameObject().name() == preferred) pick = c;
+    focus_ = pick;
+    return true;
+  }
+  const bool horizontal = move == FocusMove::Left || move == FocusMove::Right;
+  if (auto* slider = dynamic_cast<Slider*>(current); slider && horizontal) {
+    constexpr float kSliderStep = 0.1f;  // of the range per key press
+    const float step = move == FocusMove::Right ? kSliderStep : -kSliderStep;
+    guardedCall("slider", [&] { slider->setNormalizedValue(slider->normalizedValue() + step); });
+    return true;
+  }
+  const glm::vec2 dir = move == FocusMove::Up      ? glm::vec2(0, 1)
+                        : move == FocusMove::Down  ? glm::vec2(0, -1)
+                        : move == FocusMove::Left  ? glm::vec2(-1, 0)
+                                                   : glm::vec2(1, 0);
+  auto centre = [](const Selectable& s) { return s.getComponent<RectTransform>()->rect().center(); };
+  const glm::vec2 from = centre(*current);
+  Selectable* best = nullptr;
+  float bestScore = 0;
+  for (Selectable* c : candidates) {
+    if (c == current) continue;
+    const glm::vec2 d = centre(*c) - from;
+    const float along = glm::dot(d, dir);
+    if (along <= 1.0f) continue;  // not in that direction
+    // Straight ahead beats a nearer control far off to the side.
+    const float across = std::abs(glm::dot(d, glm::vec2(-dir.y, dir.x)));
+    const float score = along + 2.0f * across;
+    if (!best || score < bestScore) {
+      best = c;
+      bestScore = score;
+    }
+  }
+  if (best) focus_ = best;
+  return true;
+}
+
+bool UiSystem::clickFocused() {
+  // A slider is set with left and right; pressing it would jump it to its middle.
+  Selectable* s = focused();
+  return s && !dynamic_cast<Slider*>(s) && click(*s);
+}
+
 GameObject* UiSystem::findElement(std::string_view name) const {
   for (GameObject* o : engine_.objects())
     if (o->name() == name && o->getComponent<RectTransform>()) return o;

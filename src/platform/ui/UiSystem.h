@@ -101,6 +101,34 @@ class UiSystem {
   // the middle of the area. False when the area does not accept the pointer.
   bool drag(DragArea& area, float x1, float x2);
 
+  // --- keys and gamepad buttons ---
+  // A key acts only on a control that a pointer going down on its middle would reach now: active,
+  // enabled, interactable, not on its way out (destroyed this frame), and the topmost element there.
+  bool pointerCouldPress(const Selectable& control) const;
+  // The first control of that name (creation order) that carries a T and pointerCouldPress.
+  template <class T>
+  T* findPressable(std::string_view name) const {
+    for (GameObject* o : engine_.objects())
+      if (o->name() == name && !o->destroyed() && o->activeInHierarchy())
+        if (T* t = o->getComponent<T>(); t && pointerCouldPress(*t)) return t;
+    return nullptr;
+  }
+  // The controls of the topmost overlay that keys move between: buttons and sliders a pointer could
+  // press now, on the topmost live root canvas that has any, in draw order.
+  std::vector<Selectable*> focusCandidates() const;
+  // The focused control, null when none or when a pointer could no longer press it (its overlay
+  // went or another lies over it).
+  Selectable* focused() const;
+  enum class FocusMove { Up, Down, Left, Right };
+  // Moves the focus to the nearest candidate in that direction (a slider in focus takes left and
+  // right as a step of its value instead). Without a focus the first move focuses `preferred` when
+  // it is a candidate, else the first candidate. False when there is nothing to focus.
+  bool moveFocus(FocusMove move, std::string_view preferred = {});
+  // Clicks the focused button as a pointer would (press and release over it); false when none.
+  bool clickFocused();
+  // A pointer took over: no focus is shown until the next key move.
+  void clearFocus() { focus_.reset(); }
+
   // --- lookup ---
   // The first object with that name that carries a RectTransform, active or not, in creation order.
   GameObject* findElement(std::string_view name) const;
@@ -136,6 +164,7 @@ class UiSystem {
   std::map<int, Pointer> pointers_;
   glm::vec2 lastPosition_{0};
   int nextScriptPointer_ = kFirstScriptPointer;
+  Handle<Selectable> focus_;
 };
 
 }  // namespace fm
