@@ -6,6 +6,10 @@
 //   "Menu/LevelFailMenu"   "LevelFailMenu"   "FailMenu"        submenu
 //   "Menu/LevelClearMenu"  "LevelClearMenu"  "LevelClearMenu"  levelclearmenu
 //   "Menu/LevelSelection"  "LevelSelection"  "LevelSelection"  levelselection
+//   "Menu/MainMenu"        "MainMenu"        "MainMenu"        MainMenu
+//   "Menu/ModeSelection"   "ModeSelection"   "ModeMenu"        modeselection
+//   "Menu/PlayerSelection" "PlayerSelection" "PlayerSelection" PlayerSelection (city variants)
+//   "Menu/PlayerSelection2" "PlayerSelection2" "PlayerSelection" PlayerSelection (offroad variants)
 //
 // An overlay is created with Engine::instantiate(resource) as a new root of the current scene and
 // destroyed through its tag (destroyOverlay).
@@ -30,6 +34,12 @@ inline constexpr const char* LevelClearMenuTag = "LevelClearMenu";
 inline constexpr const char* LevelSelectionResource = "Menu/LevelSelection";
 inline constexpr const char* LevelSelectionTag = "LevelSelection";
 inline constexpr const char* PlayerSelection2Resource = "Menu/PlayerSelection2";
+inline constexpr const char* PlayerSelectionResource = "Menu/PlayerSelection";
+inline constexpr const char* PlayerSelectionTag = "PlayerSelection";
+inline constexpr const char* MainMenuResource = "Menu/MainMenu";
+inline constexpr const char* MainMenuTag = "MainMenu";
+inline constexpr const char* ModeSelectionResource = "Menu/ModeSelection";
+inline constexpr const char* ModeMenuTag = "ModeMenu";
 
 // Scene indexes, as `constants.scenetoload` holds them.
 inline constexpr int kMenuScene = 0;

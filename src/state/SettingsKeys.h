@@ -15,6 +15,8 @@
 //   "allsounds"         int    1 sound on, 0 all sound off
 //   "allsoundschecked"  int    1 once the first-launch default of "allsounds" was applied
 //   "privacy"           int    1 once the privacy notice was accepted
+//   "rateuslink"        string the game's store page; empty for the built-in address
+//   "moregameslink"     string the maker's store listing; empty for the built-in address
 #pragma once
 
 #include <string>
@@ -37,6 +39,8 @@ inline constexpr const char* Soundchecked = "Soundchecked";
 inline constexpr const char* allsounds = "allsounds";
 inline constexpr const char* allsoundschecked = "allsoundschecked";
 inline constexpr const char* privacy = "privacy";
+inline constexpr const char* rateuslink = "rateuslink";
+inline constexpr const char* moregameslink = "moregameslink";
 
 inline constexpr int kCityMode = 1;
 inline constexpr int kOffroadMode = 2;

@@ -1,0 +1,7 @@
+#include "menus/MenuHandler.h"
+
+namespace fm {
+
+void MenuHandler::awake() { Instance = this; }
+
+}  // namespace fm
