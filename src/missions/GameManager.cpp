@@ -4,6 +4,7 @@
 
 #include "menus/LoadingSteps.h"
 #include "menus/OverlayNames.h"
+#include "missions/LevelFailReason.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -159,6 +160,7 @@ void GameManager::SetPlayerPos() {
 
 void GameManager::start() {
   engine().setTimeScale(1);
+  LevelFailReason::of(engine()).clear();
   constants::getlocations = false;
   constants::ispicked = false;
   constants::pickupreached = false;
@@ -250,6 +252,7 @@ Sequence GameManager::TimerCoco(float delay) {
   }
   // A hazard that has already failed the level has its own fail overlay coming.
   if (!claimLevelEnd()) co_return;
+  LevelFailReason::of(engine()).record(LevelFailReason::Cause::TimeUp);
   DisableHudMenu();
   startSequence("failmenu");
   engine().audio().setListenerVolume(0);

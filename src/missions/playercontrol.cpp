@@ -5,6 +5,7 @@
 #include "menus/LoadingSteps.h"
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
+#include "missions/LevelFailReason.h"
 #include "missions/spawner.h"
 #include "passengers/changeanimations.h"
 #include "passengers/changeanimationsother.h"
@@ -93,9 +94,15 @@ void playercontrol::onTriggerEnter(Collider& other) {
   if (volume.compareTag("Water")) {
     // The splash is heard on every entry; the level fails only once (see claimLevelEnd).
     if (watereffect) watereffect->play();
-    if (claimLevelEnd()) invoke("LevelFail", kHazardFailDelay);
+    if (claimLevelEnd()) {
+      LevelFailReason::of(engine()).record(LevelFailReason::Cause::Water);
+      invoke("LevelFail", kHazardFailDelay);
+    }
   }
-  if (volume.compareTag("cliff") && claimLevelEnd()) invoke("LevelFail", kHazardFailDelay);
+  if (volume.compareTag("cliff") && claimLevelEnd()) {
+    LevelFailReason::of(engine()).record(LevelFailReason::Cause::Cliff);
+    invoke("LevelFail", kHazardFailDelay);
+  }
   const int marker = mode() == SettingsKeys::kOffroadMode ? 0 : 1;
   if (volume.compareTag("droppoint") || volume.compareTag("pickup"))
     if (GameObject* m = volume.child(marker)) m->setActive(false);

@@ -121,6 +121,28 @@ TEST_F(UiRendererTest, LaterSiblingsDrawOverEarlierOnesAndHiddenOnesNotAtAll) {
   EXPECT_EQ(inRect(p, {310, 110}, {80, 180}, isCyan), 0.0);
 }
 
+TEST_F(UiRendererTest, SlicedPanelsKeepTheirCornersAndCastASoftShadow) {
+  // On white, a wide rounded panel: stretched, its 64-texel sprite's corners would run 130 units
+  // along the long side; sliced they stay 24 units.
+  image("backdrop", {0, 0}, {1280, 720}, {1, 1, 1, 1});
+  Image* panel = image("panel", {300, 300}, {600, 120}, kMagenta);
+  panel->setSprite("panel");
+  panel->setSliceBorder(24);
+  panel->setDropShadow(16);
+  runFrames(1);
+  const Picture p = capture();
+  EXPECT_FALSE(isMagenta(p.atScreen(302, 302))) << "the corner is cut round";
+  EXPECT_TRUE(isMagenta(p.atScreen(340, 303))) << "past the corner the bottom edge runs straight";
+  EXPECT_TRUE(isMagenta(p.atScreen(303, 360)));
+  EXPECT_TRUE(isMagenta(p.atScreen(600, 360)));
+  // The shadow falls below the panel and fades out; above it the backdrop stays white.
+  const int below = luminance(p.atScreen(600, 292)), further = luminance(p.atScreen(600, 262));
+  EXPECT_LT(below, 240);
+  EXPECT_GT(further, below);
+  EXPECT_EQ(p.atScreen(600, 440), glm::ivec3(255));
+  EXPECT_EQ(p.atScreen(600, 200), glm::ivec3(255));
+}
+
 TEST_F(UiRendererTest, ButtonsLookPressedAndDisabled) {
   Image* look = image("ok", {100, 100}, {200, 100}, {1, 1, 1, 1});
   auto* button = look->gameObject().addComponent<Button>();

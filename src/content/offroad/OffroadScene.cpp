@@ -12,6 +12,7 @@
 #include "content/offroad/OffroadLayout.h"
 #include "content/offroad/OffroadScriptHooks.h"
 #include "content/offroad/OffroadTerrain.h"
+#include "content/overlays/OverlayLook.h"
 #include "content/overlays/Overlays.h"
 #include "content/passengers/PassengerTemplates.h"
 #include "content/sounds/SoundBank.h"
@@ -19,6 +20,7 @@
 #include "content/vehicles/VehicleRotators.h"
 #include "content/vehicles/VehicleVariants.h"
 #include "menus/OverlayNames.h"
+#include "menus/SoundToggle.h"
 #include "missions/GameManager.h"
 #include "missions/playercontrol.h"
 #include "passengers/waterdetection.h"
@@ -42,6 +44,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -147,17 +150,16 @@ Image* hudImage(Engine& e, GameObject& parent, const char* name, const char* spr
   return image;
 }
 
-void kitButton(Engine& e, GameObject& parent, const char* name, const char* caption, glm::vec2 anchor,
+// A round driving button: a tinted disc that takes the touch and a white icon on it.
+void kitButton(Engine& e, GameObject& parent, const char* name, const char* icon, glm::vec4 tint, glm::vec2 anchor,
                glm::vec2 offset) {
-  Image* image = hudImage(e, parent, name, "circle", {1, 1, 1, 0.55f}, anchor, {150, 150}, offset);
-  auto* label = image->gameObject().addComponent<Text>();
-  label->setText(caption);
-  label->setFontSize(40);
-  label->setBold(true);
-  label->setColor({0.1f, 0.1f, 0.1f, 1});
-  label->setAlignment(TextAlignment::MiddleCenter);
+  Image* image = hudImage(e, parent, name, "circle", tint, anchor, {150, 150}, offset);
+  OverlayLook::icon(e, image->gameObject(), std::string(name) + "Icon", icon, {0.5f, 0.5f}, {88, 88});
   image->gameObject().addComponent<KitButton>();
 }
+
+// The dark see-through disc under the HUD's round controls.
+constexpr glm::vec4 kHudDisc{0.05f, 0.06f, 0.09f, 0.5f};
 
 struct Hud {
   Text* timer = nullptr;
@@ -179,30 +181,41 @@ Hud buildHud(Engine& e) {
   hud.timer = hudText(e, *panel, "TimerText", "00:00", 46, {0.5f, 1}, {240, 64}, {0, -14},
                       TextAlignment::MiddleCenter);
   hud.score = hudText(e, *panel, "score", "", 30, {0, 1}, {420, 50}, {24, -20}, TextAlignment::MiddleLeft);
-  Image* meter =
-      hudImage(e, *panel, "parkingimage", "ring", {0.35f, 0.95f, 0.35f, 1}, {0.5f, 1}, {110, 110}, {0, -90});
+  // The parking meter: a ring that fills clockwise round a "P" on a dark disc, over its empty track.
+  Image* meterDisc = hudImage(e, *panel, "ParkingMeter", "circle", kHudDisc, {0.5f, 1}, {110, 110}, {0, -90});
+  meterDisc->setRaycastTarget(false);
+  hudImage(e, meterDisc->gameObject(), "ParkingTrack", "ring", {1, 1, 1, 0.22f}, {0.5f, 0.5f}, {110, 110}, {0, 0})
+      ->setRaycastTarget(false);
+  Image* meter = hudImage(e, meterDisc->gameObject(), "parkingimage", "ring", {0.35f, 0.95f, 0.35f, 1},
+                          {0.5f, 0.5f}, {110, 110}, {0, 0});
   meter->gameObject().setTag("parkingimage");
   meter->setFillMethod(FillMethod::Radial360);
   meter->setFillAmount(0);
   meter->setRaycastTarget(false);
-  Image* indicator =
-      hudImage(e, *panel, "pickupimage", "circle", {1.0f, 0.85f, 0.2f, 1}, {0.5f, 1}, {60, 60}, {0, -115});
+  hudText(e, meterDisc->gameObject(), "ParkingLetter", "P", 50, {0.5f, 0.5f}, {80, 80}, {0, 0},
+          TextAlignment::MiddleCenter);
+  // Flashes while the passengers board: a passenger beside the meter.
+  Image* indicator = hudImage(e, *panel, "pickupimage", "icon_passenger", {1.0f, 0.85f, 0.2f, 1}, {0.5f, 1},
+                              {60, 60}, {86, -115});
   indicator->gameObject().setTag("pickupimage");
   indicator->setRaycastTarget(false);
   GameObject* controls = e.createObject("Controls", panel);
   controls->addComponent<RectTransform>()->stretchToParent();
-  kitButton(e, *controls, "Left", "<", {0, 0}, {30, 30});
-  kitButton(e, *controls, "Right", ">", {0, 0}, {200, 30});
-  kitButton(e, *controls, "Brake", "B", {1, 0}, {-200, 30});
-  kitButton(e, *controls, "Throttle", "GO", {1, 0}, {-30, 30});
+  kitButton(e, *controls, "Left", "icon_left", kHudDisc, {0, 0}, {30, 30});
+  kitButton(e, *controls, "Right", "icon_right", kHudDisc, {0, 0}, {200, 30});
+  kitButton(e, *controls, "Brake", "icon_brake", {0.78f, 0.16f, 0.14f, 0.62f}, {1, 0}, {-200, 30});
+  kitButton(e, *controls, "Throttle", "icon_throttle", {0.16f, 0.62f, 0.22f, 0.62f}, {1, 0}, {-30, 30});
   GameObject* wheel = e.createObject("SteeringWheel", controls);
   addRect(*wheel, {0, 0}, {260, 260}, {40, 30});
   wheel->addComponent<Image>()->setSprite("ring");
   wheel->addComponent<KitSteeringWheel>();
   controls->addComponent<KitControls>();
-  hud.allsounds =
-      &hudImage(e, *canvas, "allsounds", "circle", {1, 1, 1, 0.35f}, {1, 1}, {56, 56}, {-128, -36})
-           ->gameObject();
+  // The sound switch left of the pause button: a disc showing the speaker on or crossed out.
+  Image* soundDisc = hudImage(e, *canvas, "allsounds", "circle", kHudDisc, {1, 1}, {72, 72}, {-128, -28});
+  hud.allsounds = &soundDisc->gameObject();
+  auto* sound = hud.allsounds->addComponent<SoundToggle>();
+  sound->icon = OverlayLook::icon(e, *hud.allsounds, "SoundIcon", "icon_sound_on", {0.5f, 0.5f}, {46, 46});
+  hud.allsounds->addComponent<Button>()->onClick().addListener(sound, &SoundToggle::Toggle);
   return hud;
 }
 

@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "content/overlays/OverlayLook.h"
 #include "content/sounds/SoundBank.h"
 #include "menus/OverlayNames.h"
 #include "menus/levelclearmenu.h"
 #include "menus/levelselection.h"
 #include "menus/submenu.h"
+#include "missions/LevelFailReason.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -21,64 +23,13 @@ namespace fm {
 
 namespace {
 
-// Colours, RGBA 0..1.
+using namespace OverlayLook;
+
 constexpr glm::vec4 kLoadingBackground{0.06f, 0.07f, 0.10f, 1.0f};
-constexpr glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};
-constexpr glm::vec4 kPanel{0.13f, 0.15f, 0.20f, 0.95f};
-constexpr glm::vec4 kButton{0.96f, 0.70f, 0.12f, 1.0f};
-constexpr glm::vec4 kButtonText{0.10f, 0.08f, 0.04f, 1.0f};
-constexpr glm::vec4 kTitle{1.0f, 0.86f, 0.35f, 1.0f};
-constexpr glm::vec4 kClearTitle{0.55f, 0.95f, 0.45f, 1.0f};
-constexpr glm::vec4 kFailTitle{1.0f, 0.42f, 0.36f, 1.0f};
-constexpr glm::vec4 kLock{0.05f, 0.05f, 0.07f, 0.75f};
+constexpr glm::vec4 kRoundControl{0.05f, 0.06f, 0.09f, 0.55f};
 
 constexpr const char* kCoinsClip = "coins";
 constexpr const char* kClickClip = "click";
-
-RectTransform* addRect(GameObject& o, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = {0, 0}) {
-  auto* r = o.addComponent<RectTransform>();
-  r->setAnchors(anchor, anchor);
-  r->setPivot(anchor);
-  r->setSizeDelta(size);
-  r->setAnchoredPosition(offset);
-  return r;
-}
-
-GameObject* fullScreen(Engine& e, GameObject& parent, std::string name, glm::vec4 colour) {
-  GameObject* o = e.createObject(std::move(name), &parent);
-  o->addComponent<RectTransform>()->stretchToParent();
-  o->addComponent<Image>()->setColor(colour);  // takes the pointer: nothing under it is pressed
-  return o;
-}
-
-Text* label(Engine& e, GameObject& parent, std::string name, std::string text, int size, glm::vec4 colour,
-            glm::vec2 anchor, glm::vec2 box, glm::vec2 offset = {0, 0}) {
-  GameObject* o = e.createObject(std::move(name), &parent);
-  addRect(*o, anchor, box, offset);
-  auto* t = o->addComponent<Text>();
-  t->setText(std::move(text));
-  t->setFontSize(size);
-  t->setColor(colour);
-  t->setBold(true);
-  t->setAlignment(TextAlignment::MiddleCenter);
-  return t;
-}
-
-// A button named after its handler, its caption drawn on its own object (over its image, under its
-// children).
-Button* button(Engine& e, GameObject& parent, std::string handler, std::string caption, glm::vec2 anchor,
-               glm::vec2 size, glm::vec2 offset) {
-  GameObject* o = e.createObject(std::move(handler), &parent);
-  addRect(*o, anchor, size, offset);
-  o->addComponent<Image>()->setColor(kButton);
-  auto* t = o->addComponent<Text>();
-  t->setText(std::move(caption));
-  t->setFontSize(34);
-  t->setColor(kButtonText);
-  t->setBold(true);
-  t->setAlignment(TextAlignment::MiddleCenter);
-  return o->addComponent<Button>();
-}
 
 // The root of an overlay: named after the last part of its resource, carrying its tag.
 GameObject* overlayRoot(Engine& e, std::string name, std::string tag, int sortOrder) {
@@ -89,14 +40,12 @@ GameObject* overlayRoot(Engine& e, std::string name, std::string tag, int sortOr
   return root;
 }
 
-// A dimmed screen with a centred panel and a title; returns the panel.
+// A dimmed screen with a centred rounded panel and a title; returns the panel.
 GameObject* dialog(Engine& e, GameObject& root, std::string title, glm::vec4 titleColour, glm::vec2 size) {
   fullScreen(e, root, "Dim", kDim);
-  GameObject* panel = e.createObject("Panel", &root);
-  addRect(*panel, {0.5f, 0.5f}, size);
-  panel->addComponent<Image>()->setColor(kPanel);
-  label(e, *panel, "Title", std::move(title), 56, titleColour, {0.5f, 1.0f}, {size.x, 110}, {0, -10});
-  return panel;
+  GameObject& box = panel(e, root, "Panel", {0.5f, 0.5f}, size)->gameObject();
+  label(e, box, "Title", std::move(title), 56, titleColour, {0.5f, 1.0f}, {size.x, 110}, {0, -10});
+  return &box;
 }
 
 // A clip of the sound bank, registered on first use when the content has not registered it yet.
@@ -131,11 +80,14 @@ GameObject* buildPauseMenu(Engine& e) {
 GameObject* buildLevelFailMenu(Engine& e) {
   GameObject* root = overlayRoot(e, "LevelFailMenu", OverlayNames::FailMenuTag, OverlaySortOrder::kOverlay);
   auto* menu = root->addComponent<submenu>();
-  GameObject* panel = dialog(e, *root, "Level Failed", kFailTitle, {560, 400});
-  button(e, *panel, "Restart", "Restart", {0.5f, 0.5f}, {380, 84}, {0, 0})
+  GameObject* panel = dialog(e, *root, "Level Failed", kFailTitle, {600, 440});
+  // Why: the cause the failure recorded, or nothing when none was.
+  label(e, *panel, "FailReason", LevelFailReason::describe(LevelFailReason::of(e).take()), 30, kBodyText,
+        {0.5f, 1.0f}, {560, 50}, {0, -112});
+  button(e, *panel, "Restart", "Restart", {0.5f, 0.5f}, {380, 84}, {0, -20})
       ->onClick()
       .addListener(menu, &submenu::Restart);
-  button(e, *panel, "Menu", "Menu", {0.5f, 0.5f}, {380, 84}, {0, -104})
+  button(e, *panel, "Menu", "Menu", {0.5f, 0.5f}, {380, 84}, {0, -124})
       ->onClick()
       .addListener(menu, &submenu::Menu);
   return root;
@@ -176,12 +128,18 @@ GameObject* buildLevelSelection(Engine& e) {
     const int level = k + 1;
     const glm::vec2 offset{(k % kColumns - 2) * 190.0f, (k < kColumns ? 60.0f : -130.0f)};
     Button* b = button(e, *panel, "Level" + std::to_string(level), std::to_string(level), {0.5f, 0.5f},
-                       {150, 150}, offset);
+                       {150, 150}, offset, 64);
     b->setInteractable(false);
-    // The lock is child 0 and lies over the caption until the level is open.
+    // The lock is child 0: a slate face over the button, with a padlock and the number still
+    // readable, until the level is open.
     GameObject* lock = e.createObject("Lock", &b->gameObject());
     lock->addComponent<RectTransform>()->stretchToParent();
-    lock->addComponent<Image>()->setColor(kLock);
+    auto* face = lock->addComponent<Image>();
+    face->setSprite("panel");
+    face->setColor(kLocked);
+    face->setSliceBorder(kButtonCorner);
+    icon(e, *lock, "LockIcon", "icon_lock", {0.5f, 1.0f}, {54, 54}, {0, -16}, kLockedText);
+    label(e, *lock, "LockedNumber", std::to_string(level), 48, kLockedText, {0.5f, 0.0f}, {150, 70}, {0, 10});
     b->onClick().addListener([target, level] {
       if (levelselection* s = target.get()) s->LevelNumber(level);
     });
@@ -210,9 +168,14 @@ GameObject* createPauseButton(Engine& engine) {
   root->addComponent<RectTransform>()->stretchToParent();
   root->addComponent<Canvas>()->setSortOrder(OverlaySortOrder::kPauseButton);
   auto* menu = root->addComponent<submenu>();
-  button(engine, *root, "Pause", "II", {1, 1}, {96, 96}, {-16, -16})
-      ->onClick()
-      .addListener(menu, &submenu::Pause);
+  ensureSprites(engine);
+  GameObject* pause = engine.createObject("Pause", root);
+  place(*pause, {1, 1}, {96, 96}, {-16, -16});
+  auto* disc = pause->addComponent<Image>();
+  disc->setSprite("circle");
+  disc->setColor(kRoundControl);
+  icon(engine, *pause, "PauseIcon", "icon_pause", {0.5f, 0.5f}, {56, 56});
+  pause->addComponent<Button>()->onClick().addListener(menu, &submenu::Pause);
   return root;
 }
 

@@ -81,6 +81,59 @@ float coverage(float d) {
   return std::clamp(0.5f - d / 1.5f, 0.0f, 1.0f);
 }
 
+// Signed distances for the icons, in pixels (negative inside); y runs down the texture.
+float circleDistance(glm::vec2 p, glm::vec2 centre, float radius) {
+  return glm::length(p - centre) - radius;
+}
+
+float boxDistance(glm::vec2 p, glm::vec2 centre, glm::vec2 half, float radius = 0) {
+  const glm::vec2 q = glm::abs(p - centre) - (half - glm::vec2(radius));
+  return glm::length(glm::max(q, glm::vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+float capsuleDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b, float radius) {
+  const glm::vec2 ab = b - a;
+  const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+  return glm::length(p - a - ab * t) - radius;
+}
+
+// A convex polygon, corners in clockwise order on screen: the largest distance outside an edge.
+// Exact along the edges, which is all the soft rim needs.
+template <std::size_t N>
+float polygonDistance(glm::vec2 p, const std::array<glm::vec2, N>& corners) {
+  float d = -1e9f;
+  for (std::size_t i = 0; i < N; ++i) {
+    const glm::vec2 a = corners[i], b = corners[(i + 1) % N];
+    const glm::vec2 outward = glm::normalize(glm::vec2(b.y - a.y, a.x - b.x));
+    d = std::max(d, glm::dot(p - a, outward));
+  }
+  return d;
+}
+
+// An arc of a ring about `centre`, opening to the right within 45 degrees of the horizontal.
+float arcDistance(glm::vec2 p, glm::vec2 centre, float radius, float halfWidth) {
+  const glm::vec2 v = p - centre;
+  const float ring = std::abs(glm::length(v) - radius) - halfWidth;
+  const float wedge = (std::abs(v.y) - v.x) / std::sqrt(2.0f);
+  return std::max(ring, wedge);
+}
+
+constexpr int kIconSize = 128;
+
+// A white icon whose alpha is the coverage of the shape `distance` gives for each pixel centre.
+template <class F>
+TexturePtr icon(std::string name, F&& distance) {
+  return paint(std::move(name), kIconSize, false, [&](int x, int y) {
+    return toPixel(Rgb(1), coverage(distance(glm::vec2(x + 0.5f, y + 0.5f))));
+  });
+}
+
+float speakerDistance(glm::vec2 p) {
+  const float box = boxDistance(p, {30, 64}, {12, 17}, 3);
+  const float cone = polygonDistance<4>(p, {{{38, 47}, {64, 22}, {64, 106}, {38, 81}}});
+  return std::min(box, cone);
+}
+
 constexpr std::array<Rgb, ProceduralTextures::kClothesVariants> kClothColors{{
     {0.85f, 0.20f, 0.25f},
     {0.20f, 0.40f, 0.80f},
@@ -194,7 +247,7 @@ TexturePtr ProceduralTextures::ring() {
 
 TexturePtr ProceduralTextures::panel() {
   constexpr int kSize = 64;
-  constexpr float kRadius = 16;
+  constexpr float kRadius = 14;  // inside the outer quarter, which nine-slicing keeps unstretched
   return paint("panel", kSize, false, [](int x, int y) {
     // Rounded rectangle: distance to the inner rectangle minus the corner radius.
     const glm::vec2 p = glm::abs(glm::vec2(x + 0.5f, y + 0.5f) - glm::vec2(kSize / 2.0f));
@@ -220,6 +273,84 @@ TexturePtr ProceduralTextures::arrow() {
   });
 }
 
+TexturePtr ProceduralTextures::steerIcon(bool right) {
+  return icon(right ? "icon_right" : "icon_left", [right](glm::vec2 p) {
+    if (right) p.x = kIconSize - p.x;
+    const float head = polygonDistance<3>(p, {{{18, 64}, {62, 20}, {62, 108}}});
+    const float shaft = boxDistance(p, {84, 64}, {28, 16}, 5);
+    return std::min(head, shaft);
+  });
+}
+
+TexturePtr ProceduralTextures::brakeIcon() {
+  // A broad pedal pad with cross grooves on a short stem.
+  return icon("icon_brake", [](glm::vec2 p) {
+    float pad = boxDistance(p, {64, 54}, {48, 32}, 12);
+    for (float y : {40.0f, 54.0f, 68.0f}) pad = std::max(pad, -boxDistance(p, {64, y}, {34, 2.5f}, 2.5f));
+    const float stem = boxDistance(p, {64, 100}, {9, 16}, 3);
+    return std::min(pad, stem);
+  });
+}
+
+TexturePtr ProceduralTextures::throttleIcon() {
+  // A tall narrow pedal with lengthwise grooves, hinged at its foot.
+  return icon("icon_throttle", [](glm::vec2 p) {
+    float pad = boxDistance(p, {64, 56}, {26, 46}, 11);
+    for (float x : {51.0f, 64.0f, 77.0f}) pad = std::max(pad, -boxDistance(p, {x, 56}, {2.5f, 32}, 2.5f));
+    const float hinge = boxDistance(p, {64, 112}, {18, 7}, 3);
+    return std::min(pad, hinge);
+  });
+}
+
+TexturePtr ProceduralTextures::pauseIcon() {
+  return icon("icon_pause", [](glm::vec2 p) {
+    return std::min(boxDistance(p, {45, 64}, {13, 40}, 5), boxDistance(p, {83, 64}, {13, 40}, 5));
+  });
+}
+
+TexturePtr ProceduralTextures::soundIcon(bool on) {
+  return icon(on ? "icon_sound_on" : "icon_sound_off", [on](glm::vec2 p) {
+    float d = speakerDistance(p);
+    if (on) {
+      d = std::min(d, arcDistance(p, {66, 64}, 20, 5));
+      d = std::min(d, arcDistance(p, {66, 64}, 40, 5));
+    } else {
+      d = std::min(d, capsuleDistance(p, {82, 46}, {114, 82}, 6));
+      d = std::min(d, capsuleDistance(p, {82, 82}, {114, 46}, 6));
+    }
+    return d;
+  });
+}
+
+TexturePtr ProceduralTextures::cameraIcon() {
+  return icon("icon_camera", [](glm::vec2 p) {
+    const float body = std::min(boxDistance(p, {64, 72}, {54, 36}, 10), boxDistance(p, {64, 34}, {20, 12}, 4));
+    const float lensHole = circleDistance(p, {64, 72}, 24);
+    const float lens = circleDistance(p, {64, 72}, 15);
+    return std::min(std::max(body, -lensHole), lens);
+  });
+}
+
+TexturePtr ProceduralTextures::lockIcon() {
+  return icon("icon_lock", [](glm::vec2 p) {
+    // The shackle: the top half of a ring and its two legs down into the body.
+    float shackle = p.y < 52 ? std::abs(circleDistance(p, {64, 52}, 26)) - 7 : 1e9f;
+    shackle = std::min(shackle, capsuleDistance(p, {38, 52}, {38, 72}, 7));
+    shackle = std::min(shackle, capsuleDistance(p, {90, 52}, {90, 72}, 7));
+    const float body = boxDistance(p, {64, 90}, {42, 30}, 8);
+    const float keyhole = std::min(circleDistance(p, {64, 84}, 9), boxDistance(p, {64, 98}, {4, 12}, 2));
+    return std::min(shackle, std::max(body, -keyhole));
+  });
+}
+
+TexturePtr ProceduralTextures::passengerIcon() {
+  return icon("icon_passenger", [](glm::vec2 p) {
+    const float head = circleDistance(p, {64, 34}, 20);
+    const float shoulders = std::max(boxDistance(p, {64, 104}, {40, 44}, 26), p.y - 118);
+    return std::min(head, shoulders);
+  });
+}
+
 void ProceduralTextures::registerAll(TextureLibrary& library) {
   for (VehicleMode mode : {VehicleMode::City, VehicleMode::Offroad})
     for (const VehicleVariant& v : vehicleVariants(mode)) library.add(vehicleBody(v));
@@ -233,6 +364,16 @@ void ProceduralTextures::registerAll(TextureLibrary& library) {
   library.add(ring());
   library.add(panel());
   library.add(arrow());
+  library.add(steerIcon(false));
+  library.add(steerIcon(true));
+  library.add(brakeIcon());
+  library.add(throttleIcon());
+  library.add(pauseIcon());
+  library.add(soundIcon(true));
+  library.add(soundIcon(false));
+  library.add(cameraIcon());
+  library.add(lockIcon());
+  library.add(passengerIcon());
 }
 
 }  // namespace fm

@@ -1,10 +1,12 @@
 // The game's textures, drawn in code: vehicle body paints, passenger clothes, road, dirt, grass and
-// water tiles, and the plain UI sprites (disc, rounded panel, arrow). Deterministic: the same
+// water tiles, the plain UI sprites (disc, rounded panel, arrow) and the icons of the HUD and menus. Deterministic: the same
 // variant always gives the same pixels.
 //
 // Names in the texture library: "body_" + each vehicle variant's name ("body_city0", "body_offroad2"),
 // "clothes0".."clothes7", "road", "dirt", "grass",
-// "water", "white", and the sprites "circle", "panel", "arrow", "ring".
+// "water", "white", the sprites "circle", "panel", "arrow", "ring" and the icons "icon_left",
+// "icon_right", "icon_brake", "icon_throttle", "icon_pause", "icon_sound_on", "icon_sound_off",
+// "icon_camera", "icon_lock", "icon_passenger".
 #pragma once
 
 #include <string>
@@ -28,11 +30,23 @@ class ProceduralTextures {
   static TexturePtr dirt();
   static TexturePtr grass();
   static TexturePtr water();
-  // White sprites, tinted by the UI image colour; alpha carries the shape with smooth edges.
+  // White sprites, tinted by the UI image colour; alpha carries the shape with smooth edges. The
+  // panel's rounded corners lie in its outer quarter, so it can be drawn nine-sliced.
   static TexturePtr circle();
   static TexturePtr ring();
   static TexturePtr panel();
   static TexturePtr arrow();
+  // Icons, white on transparent, 128 x 128: steering arrows, the brake pedal (broad, cross grooves),
+  // the throttle pedal (tall, lengthwise grooves), pause bars, a speaker with waves (on) or a cross
+  // (off), a camera, a padlock and a person.
+  static TexturePtr steerIcon(bool right);
+  static TexturePtr brakeIcon();
+  static TexturePtr throttleIcon();
+  static TexturePtr pauseIcon();
+  static TexturePtr soundIcon(bool on);
+  static TexturePtr cameraIcon();
+  static TexturePtr lockIcon();
+  static TexturePtr passengerIcon();
 
   // Adds every texture above to the library under its name.
   static void registerAll(TextureLibrary& library);

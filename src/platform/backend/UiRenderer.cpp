@@ -68,6 +68,34 @@ glm::vec2 squareEdge(float degrees) {
   return glm::vec2(0.5f) + dir * t;
 }
 
+// The drop shadow: a rounded rectangle blurred over the outer half of a small texture, drawn nine-
+// sliced so that any size keeps the same soft edge.
+constexpr int kShadowSize = 64;
+constexpr float kShadowAlpha = 0.45f;
+
+GLuint makeShadowTexture() {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kShadowSize) * kShadowSize * 4, 255);
+  const float half = kShadowSize / 2.0f;
+  for (int y = 0; y < kShadowSize; ++y)
+    for (int x = 0; x < kShadowSize; ++x) {
+      // Distance outside a rectangle inset 20 texels with 6-texel corners; fades out over 20 texels.
+      const glm::vec2 q = glm::abs(glm::vec2(x + 0.5f, y + 0.5f) - glm::vec2(half)) - glm::vec2(half - 20 - 6);
+      const float d = glm::length(glm::max(q, glm::vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - 6;
+      const float t = std::clamp(1.0f - (d + 4) / 22, 0.0f, 1.0f);
+      pixels[(static_cast<std::size_t>(y) * kShadowSize + x) * 4 + 3] = static_cast<std::uint8_t>(t * t * 255);
+    }
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kShadowSize, kShadowSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
+
 }  // namespace
 
 UiRenderer::UiRenderer(Log& log, GlTextureCache& textures)
@@ -89,9 +117,11 @@ UiRenderer::UiRenderer(Log& log, GlTextureCache& textures)
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(Vertex, alphaOnly)));
   glBindVertexArray(0);
+  shadowTexture_ = makeShadowTexture();
 }
 
 UiRenderer::~UiRenderer() {
+  glDeleteTextures(1, &shadowTexture_);
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
 }
@@ -126,6 +156,7 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
     }
   }
   if (color.a <= 0 || rect.size.x <= 0 || rect.size.y <= 0) return;
+  if (image.dropShadow() > 0) addShadow(image, rect, color.a);
   TexturePtr sprite;
   if (!image.sprite().empty()) sprite = TextureLibrary::of(engine).find(image.sprite(), &engine.log());
   const GLuint texture = textures_.texture(sprite);
@@ -137,6 +168,10 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
     return Vertex{rect.min + f * rect.size, {f.x, flipped ? f.y : 1.0f - f.y}, c, 0.0f};
   };
   const float fill = image.fillAmount();
+  if (image.fillMethod() == FillMethod::None && image.sliceBorder() > 0 && sprite) {
+    addSliced(texture, rect.min, rect.max(), image.sliceBorder(), 0.25f, c, flipped);
+    return;
+  }
   switch (image.fillMethod()) {
     case FillMethod::None:
     case FillMethod::Horizontal: {
@@ -181,6 +216,36 @@ void UiRenderer::addFocusFrame(const UiRect& rect) {
   };
   frame(kWidth + kRim, kWidth + 2 * kRim, kFocusRim);
   frame(kWidth, kWidth, kFocusColour);
+}
+
+void UiRenderer::addSliced(GLuint texture, glm::vec2 lo, glm::vec2 hi, float border, float uvBorder,
+                           glm::u8vec4 color, bool flipped) {
+  // A rectangle smaller than two corners shrinks its corners to fit.
+  const glm::vec2 b = glm::min(glm::vec2(border), (hi - lo) * 0.5f);
+  const float xs[4] = {lo.x, lo.x + b.x, hi.x - b.x, hi.x};
+  const float ys[4] = {lo.y, lo.y + b.y, hi.y - b.y, hi.y};
+  const float us[4] = {0, uvBorder, 1 - uvBorder, 1};
+  auto vertex = [&](int i, int j) {
+    // Canvas y runs up, a CPU texture's v down.
+    const float v = flipped ? us[j] : 1 - us[j];
+    return Vertex{{xs[i], ys[j]}, {us[i], v}, color, 0.0f};
+  };
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      addTriangle(texture, vertex(i, j), vertex(i, j + 1), vertex(i + 1, j + 1));
+      addTriangle(texture, vertex(i, j), vertex(i + 1, j + 1), vertex(i + 1, j));
+    }
+}
+
+void UiRenderer::addShadow(const Image& image, const UiRect& rect, float alpha) {
+  // Below and a little to the right of the image, spreading as far as it is deep.
+  const float depth = image.dropShadow();
+  const glm::vec2 offset(depth * 0.25f, -depth * 0.6f);
+  const glm::vec2 lo = rect.min + offset - glm::vec2(depth), hi = rect.max() + offset + glm::vec2(depth);
+  // Each corner spans the spread and the image's own rounding, so the fade runs round the corner.
+  const float corner = std::max(image.sliceBorder(), depth) + depth;
+  addSliced(shadowTexture_, lo, hi, corner, 0.5f, toBytes({0, 0, 0, kShadowAlpha * alpha}), false);
 }
 
 void UiRenderer::addText(const Text& text, const UiRect& rect, float pixelsPerUnit) {

@@ -2,7 +2,8 @@
 // units mapped onto the whole window (the canvas scales with the window height).
 //
 // Images: colour times sprite (a texture from the TextureLibrary, a render target included), whole,
-// filled from the left, or as a clockwise pie from 12 o'clock. A control's own image shows its state:
+// filled from the left, or as a clockwise pie from 12 o'clock; nine-sliced when the image asks, with a
+// soft drop shadow under it when it asks (the renderer's own blurred texture). A control's own image shows its state:
 // darker while pressed, darker and half transparent when not interactable. Texts: DejaVu Sans
 // through stb_truetype, wrapped to their rectangle and aligned in it. All of it goes out in a few
 // draws: consecutive quads with the same texture share one.
@@ -47,6 +48,10 @@ class UiRenderer {
     float alphaOnly;  // 1: the texture's red channel is coverage (glyphs)
   };
   void addImage(Engine& engine, const Image& image, const UiRect& rect);
+  // Nine parts of `texture` over [lo, hi]: corners `border` canvas units, `uvBorder` of the texture.
+  void addSliced(GLuint texture, glm::vec2 lo, glm::vec2 hi, float border, float uvBorder, glm::u8vec4 color,
+                 bool flipped);
+  void addShadow(const Image& image, const UiRect& rect, float alpha);
   void addText(const Text& text, const UiRect& rect, float pixelsPerUnit);
   void addFocusFrame(const UiRect& rect);
   void addTriangle(GLuint texture, const Vertex& a, const Vertex& b, const Vertex& c);
@@ -57,6 +62,7 @@ class UiRenderer {
   GlProgram program_;
   FontAtlas font_;
   GLuint vao_ = 0, vbo_ = 0;
+  GLuint shadowTexture_ = 0;
   std::vector<Vertex> vertices_;
   GLuint batchTexture_ = 0;
   glm::vec2 canvasSize_{1280, 720};

@@ -33,6 +33,15 @@ class Image : public Component {
   // off for decorations drawn over controls.
   bool raycastTarget() const { return raycastTarget_; }
   void setRaycastTarget(bool on) { raycastTarget_ = on; }
+  // Nine-slice drawing for panels and buttons of any size: the sprite's outer quarter on each side
+  // (its rounded corners) is drawn `units` canvas units wide and only the middle stretches. 0 (the
+  // default) stretches the whole sprite. Applies when drawn whole (FillMethod::None).
+  float sliceBorder() const { return sliceBorder_; }
+  void setSliceBorder(float units) { sliceBorder_ = units > 0 ? units : 0; }
+  // A soft drop shadow drawn under the image, `units` canvas units deep (0, the default: none).
+  // It takes the image's corner shape from sliceBorder and fades with the image's alpha.
+  float dropShadow() const { return dropShadow_; }
+  void setDropShadow(float units) { dropShadow_ = units > 0 ? units : 0; }
 
   void describe(FieldList& fields) const override;
 
@@ -42,6 +51,8 @@ class Image : public Component {
   float fillAmount_ = 1;
   FillMethod fillMethod_ = FillMethod::None;
   bool raycastTarget_ = true;
+  float sliceBorder_ = 0;
+  float dropShadow_ = 0;
 };
 
 }  // namespace fm
