@@ -5,6 +5,7 @@
 #include "menus/LoadingSteps.h"
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
+#include "missions/LevelFailReason.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -125,6 +126,7 @@ void spawner::update() {
       once = false;
       // A leg timer that ran out first has its own fail overlay coming.
       if (claimRunEnd()) {
+        LevelFailReason::of(e).record(LevelFailReason::Cause::Wrecked);
         DisableHudMenu();
         e.instantiate(OverlayNames::LevelFailMenuResource);
       }
@@ -272,6 +274,7 @@ Sequence spawner::TimerCoco(float delay) {
   }
   // An empty damage bar (or a hazard) that has already failed the run has its overlay.
   if (!claimRunEnd()) co_return;
+  LevelFailReason::of(engine()).record(LevelFailReason::Cause::TimeUp);
   DisableHudMenu();
   startSequence("failmenu");
   engine().audio().setListenerVolume(0);

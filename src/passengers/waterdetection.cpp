@@ -2,6 +2,7 @@
 
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
+#include "missions/LevelFailReason.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/services/Log.h"
@@ -41,6 +42,7 @@ void waterdetection::LevelFail() {
   GameManager* director = GameManager::instance.get();
   if (!director) return;  // the city: the mission controller fails the run there
   if (!director->claimLevelEnd()) return;
+  LevelFailReason::of(engine()).record(LevelFailReason::Cause::Water);
   director->DisableHudMenu();
   if (!engine().instantiate(OverlayNames::LevelFailMenuResource))
     engine().log().warning("WATERDETECTION: no overlay \"" + std::string(OverlayNames::LevelFailMenuResource) +
