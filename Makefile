@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench demo deps build build-debug clean
+.PHONY: run test bench demo deps build build-debug clean assets
 
 deps:
 	@tools/install-deps.sh
@@ -22,6 +22,11 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
+
+# Rebuilds the models from their Blender scripts (installs Blender when missing). The .glb files are
+# committed: nothing else needs Blender.
+assets:
+	@tools/build-assets.sh
 
 clean:
 	rm -rf $(BUILD)

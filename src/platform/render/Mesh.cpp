@@ -43,4 +43,10 @@ Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::
   }
 }
 
+Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
+           std::vector<VertexSkin> skin)
+    : Mesh(std::move(name), std::move(vertices), std::move(indices)) {
+  if (skin.size() == vertices_.size()) skin_ = std::move(skin);
+}
+
 }  // namespace fm

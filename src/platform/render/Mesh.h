@@ -21,6 +21,13 @@ struct MeshVertex {
   glm::u8vec4 color{255, 255, 255, 255};
 };
 
+// Up to four joints moving a vertex of a skinned mesh (indices into its renderer's joints), with
+// weights that sum to 1.
+struct VertexSkin {
+  glm::u8vec4 joints{0};
+  glm::vec4 weights{1, 0, 0, 0};
+};
+
 // A piece of a big mesh (a terrain chunk) that the renderer culls on its own and draws at the
 // coarsest of its levels of detail that still looks like the finest from where the camera is.
 struct MeshPatch {
@@ -47,6 +54,11 @@ class Mesh {
   Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
        std::vector<MeshPatch> patches, std::vector<std::uint32_t> patchIndices);
 
+  // A skinned mesh: one VertexSkin per vertex (a list of another length is dropped, leaving the
+  // mesh rigid). Positions are the bind pose in the skin's mesh node.
+  Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
+       std::vector<VertexSkin> skin);
+
   const std::string& name() const { return name_; }
   const std::vector<MeshVertex>& vertices() const { return vertices_; }
   const std::vector<std::uint32_t>& indices() const { return indices_; }
@@ -55,6 +67,9 @@ class Mesh {
   // Empty for a mesh drawn whole.
   const std::vector<MeshPatch>& patches() const { return patches_; }
   const std::vector<std::uint32_t>& patchIndices() const { return patchIndices_; }
+
+  bool skinned() const { return !skin_.empty(); }
+  const std::vector<VertexSkin>& skin() const { return skin_; }
 
   // Axis-aligned bounds in the mesh's own axes, and the sphere around their centre.
   glm::vec3 boundsMin() const { return boundsMin_; }
@@ -68,6 +83,7 @@ class Mesh {
   std::vector<std::uint32_t> indices_;
   std::vector<MeshPatch> patches_;
   std::vector<std::uint32_t> patchIndices_;
+  std::vector<VertexSkin> skin_;
   glm::vec3 boundsMin_{0};
   glm::vec3 boundsMax_{0};
   float boundsRadius_ = 0;

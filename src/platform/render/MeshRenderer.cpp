@@ -1,5 +1,6 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/render/RenderWorld.h"
 
 namespace fm {
@@ -7,6 +8,31 @@ namespace fm {
 const MaterialPtr& MeshRenderer::material() const {
   static const MaterialPtr kWhite = std::make_shared<Material>();
   return material_ ? material_ : kWhite;
+}
+
+void MeshRenderer::setSkin(std::vector<Handle<GameObject>> joints,
+                           std::shared_ptr<const std::vector<glm::mat4>> inverseBind) {
+  if (!inverseBind || inverseBind->size() != joints.size()) {
+    joints_.clear();
+    inverseBind_.reset();
+    return;
+  }
+  joints_ = std::move(joints);
+  inverseBind_ = std::move(inverseBind);
+}
+
+bool MeshRenderer::jointMatrices(std::vector<glm::mat4>& out) const {
+  out.assign(joints_.size(), glm::mat4(1));
+  const glm::mat4 toLocal = transform().worldToLocalMatrix();
+  for (std::size_t j = 0; j < joints_.size(); ++j) {
+    GameObject* joint = joints_[j].get();
+    if (!joint) {
+      out.assign(joints_.size(), glm::mat4(1));
+      return false;
+    }
+    out[j] = toLocal * joint->transform().localToWorldMatrix() * (*inverseBind_)[j];
+  }
+  return true;
 }
 
 void MeshRenderer::awake() {

@@ -2,6 +2,9 @@
 // is not active in the scene.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -21,6 +24,16 @@ class MeshRenderer : public Component {
   bool castShadows() const { return castShadows_; }
   void setCastShadows(bool on) { castShadows_ = on; }
 
+  // Skinning (set by the model loader): the objects that are the mesh's joints, in the order its
+  // vertices name them, and each joint's inverse bind matrix (from this object's axes in the bind
+  // pose into the joint's).
+  void setSkin(std::vector<Handle<GameObject>> joints, std::shared_ptr<const std::vector<glm::mat4>> inverseBind);
+  bool skinned() const { return !joints_.empty(); }
+  const std::vector<Handle<GameObject>>& joints() const { return joints_; }
+  // The joints' matrices for the current pose, in this object's own axes: what moves a bind-pose
+  // vertex to where it is now. False (and `out` the identities) when a joint is gone.
+  bool jointMatrices(std::vector<glm::mat4>& out) const;
+
   void awake() override;
   void describe(FieldList& fields) const override;
 
@@ -28,6 +41,8 @@ class MeshRenderer : public Component {
   MeshPtr mesh_;
   MaterialPtr material_;
   bool castShadows_ = true;
+  std::vector<Handle<GameObject>> joints_;
+  std::shared_ptr<const std::vector<glm::mat4>> inverseBind_;
 };
 
 }  // namespace fm

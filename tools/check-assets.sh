@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Fails when a model is out of date: a script under assets/src/ whose sources (it and the helpers
+# in assets/src/lib/) hash differently from what assets/manifest.json recorded when its .glb was
+# built, a script without its .glb or manifest entry, or an entry whose script is gone.
+# `make assets` fixes each of them. Needs no Blender.
+set -uo pipefail
+cd "${1:-$(dirname "$0")/..}"
+export LC_ALL=C
+manifest=assets/manifest.json
+[ -f "$manifest" ] || { echo "check-assets: $manifest missing: run make assets"; exit 1; }
+status=0
+for script in $(find assets/src -name '*.py' -not -path 'assets/src/lib/*' | sort); do
+  name=${script#assets/src/}
+  name=${name%.py}
+  hash=$(cat "$script" $(find assets/src/lib -name '*.py' | sort) | sha256sum | cut -d' ' -f1)
+  recorded=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["models"].get(sys.argv[2], {}).get("sha256", ""))' \
+    "$manifest" "$name")
+  if [ ! -f "assets/$name.glb" ]; then
+    echo "check-assets: assets/$name.glb missing: run make assets"; status=1
+  elif [ -z "$recorded" ]; then
+    echo "check-assets: $script is not in $manifest: run make assets"; status=1
+  elif [ "$recorded" != "$hash" ]; then
+    echo "check-assets: $script (or a helper in assets/src/lib/) changed since assets/$name.glb was built: run make assets"; status=1
+  fi
+done
+python3 - "$manifest" <<'PY' || status=1
+import json, os, sys
+m = json.load(open(sys.argv[1]))
+bad = [n for n, e in m["models"].items() if not os.path.exists(e["script"])]
+for n in bad:
+    print(f"check-assets: {n} is in the manifest but its script is gone: run make assets")
+sys.exit(1 if bad else 0)
+PY
+[ $status -eq 0 ] && echo "check-assets: every model is up to date"
+exit $status
