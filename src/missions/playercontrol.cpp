@@ -9,6 +9,7 @@
 #include "missions/spawner.h"
 #include "passengers/changeanimations.h"
 #include "passengers/changeanimationsother.h"
+#include "passengers/deathcheck.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -21,6 +22,7 @@
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/walker/PedestrianWalker.h"
 #include "state/SettingsKeys.h"
 #include "state/constants.h"
 #include "vehicle/SmooothFollow.h"
@@ -37,13 +39,6 @@ constexpr glm::vec3 kFallenPedestrianBox{0.34f, 0.36f, 2.08f};
 
 bool isCompanionNumber(int n) {
   return n == 1 || n == 3 || n == 5 || n == 7;
-}
-
-// A component of `object` by its type name ("deathcheck", the pedestrian walker).
-Component* componentNamed(GameObject& object, std::string_view typeName) {
-  for (const auto& c : object.components())
-    if (c->typeName() == typeName) return c.get();
-  return nullptr;
 }
 
 void setShown(const Handle<GameObject>& object, bool shown) {
@@ -246,7 +241,7 @@ void playercontrol::onCollisionEnter(const Collision& collision) {
   if (hitsound) hitsound->play();
   if (auto* box = other->getComponent<BoxCollider>()) box->setSize(kFallenPedestrianBox);
   if (auto* animator = other->getComponent<Animator>()) animator->setBool("death", true);
-  if (Component* walker = componentNamed(*other, "PedestrianWalker")) walker->setEnabled(false);
+  if (Component* walker = other->getComponent<PedestrianWalker>()) walker->setEnabled(false);
   Rigidbody* body = other->getComponent<Rigidbody>();
   if (!body) body = other->addComponent<Rigidbody>();
   body->setMass(kPedestrianMass);
@@ -263,11 +258,11 @@ Sequence playercontrol::Pedestrian(Handle<GameObject> struck) {
   co_await waitSeconds(0.3);
   if (GameObject* hit = struck.get()) {
     if (Rigidbody* body = hit->getComponent<Rigidbody>()) engine().destroy(body);
-    if (Component* check = componentNamed(*hit, "deathcheck")) check->setEnabled(false);
+    if (Component* check = hit->getComponent<deathcheck>()) check->setEnabled(false);
   }
   co_await waitSeconds(2);
   if (GameObject* hit = struck.get()) {
-    if (Component* check = componentNamed(*hit, "deathcheck")) check->setEnabled(true);
+    if (Component* check = hit->getComponent<deathcheck>()) check->setEnabled(true);
     engine().destroy(hit);
   }
 }

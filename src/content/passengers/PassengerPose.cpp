@@ -59,7 +59,11 @@ void PassengerPose::lateUpdate() {
   turn(rightKnee, l.rightKnee);
   turn(leftShoulder, l.leftShoulder);
   turn(rightShoulder, l.rightShoulder, l.rightShoulderRoll);
-  if (GameObject* b = body.get()) b->transform().setLocalPosition({0, pose == "sit" ? -sitLowering : 0, 0});
+  if (GameObject* b = body.get()) {
+    b->transform().setLocalPosition({0, pose == "sit" ? -sitLowering : 0, 0});
+    // Struck down: flat on its back, where it stood.
+    b->transform().setLocalRotation(quatFromEuler({pose == "death" ? -90.0f : 0.0f, 0, 0}));
+  }
   const PathMover* m = mover.get();
   if (pose == "walk" && transform().parent() && !(m && m->isMoving())) {
     glm::vec3 ahead = transform().forward();

@@ -1,7 +1,8 @@
 // Turns a passenger figure's limbs to the pose its animator shows: "idle" standing, "walk" a step
 // cycle of swinging legs and arms, "sit" thighs forward and shins down, "wave" standing with the
-// right arm raised and waving. Runs after the sequences of the frame (late step), so it shows the
-// parameters the passenger components set that frame; the root's own pose is theirs.
+// right arm raised and waving, "death" lying flat on its back. Runs after the sequences of the
+// frame (late step), so it shows the parameters the passenger components set that frame; the
+// root's own pose is theirs.
 //
 // The limbs are pivot objects at the hips, knees and shoulders, whose rest pose hangs straight
 // down; this component writes their local rotations, and lowers the whole body while sitting so

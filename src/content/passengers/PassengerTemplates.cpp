@@ -19,11 +19,17 @@ namespace fm {
 
 namespace {
 
-// The director scales every placed passenger to 0.7; parts are given in world metres and built
-// this much larger so that they come out at that size.
-constexpr float kUnit = 1 / 0.7f;
+// Parts are given in world metres and built 1 / (the scale the director places them at) larger,
+// so that they come out at their size: the offroad director scales passengers to 0.7, the city
+// one keeps the template's scale. Set for the length of one template build.
+float gUnit = 1 / 0.7f;
+struct UnitScope {
+  explicit UnitScope(float placedScale) : saved(gUnit) { gUnit = 1 / placedScale; }
+  ~UnitScope() { gUnit = saved; }
+  float saved;
+};
 glm::vec3 w(float x, float y, float z) {
-  return glm::vec3(x, y, z) * kUnit;
+  return glm::vec3(x, y, z) * gUnit;
 }
 
 constexpr int kPassengerTextures = 4;
@@ -107,7 +113,7 @@ void buildBody(Engine& engine, GameObject* root, const Look& look) {
   pose->body = body;
   pose->mover = root->getComponent<PathMover>();
   // Hips from 0.92 m standing to 0.5 m, a bench's height over the floor the feet rest on.
-  pose->sitLowering = 0.42f * kUnit;
+  pose->sitLowering = 0.42f * gUnit;
 }
 
 GameObject* shadow(Engine& engine, GameObject* root) {
@@ -160,7 +166,42 @@ Handle<SmooothFollow> sceneCamera(Engine& engine, const Handle<SmooothFollow>& g
   return given ? given : Handle<SmooothFollow>(engine.findComponent<SmooothFollow>());
 }
 
+const Look kPedestrianLooks[] = {
+    {{0.8f, 0.6f, 0.45f, 1}, {0.1f, 0.07f, 0.05f, 1}, {0.2f, 0.22f, 0.35f, 1}, false},
+    {{0.55f, 0.38f, 0.27f, 1}, {0.05f, 0.04f, 0.04f, 1}, {0.35f, 0.3f, 0.22f, 1}, true},
+    {{0.7f, 0.5f, 0.36f, 1}, {0.25f, 0.2f, 0.18f, 1}, {0.15f, 0.15f, 0.16f, 1}, false},
+    {{0.62f, 0.45f, 0.32f, 1}, {0.08f, 0.05f, 0.04f, 1}, {0.45f, 0.12f, 0.15f, 1}, true},
+};
+
 }  // namespace
+
+std::shared_ptr<AnimatorController> pedestrianAnimatorController() {
+  static const auto controller = [] {
+    auto c = std::make_shared<AnimatorController>("pedestrian", "idle");
+    c->addRule("death", "death").addRule("idle", "idle").addRule("walk", "walk");
+    return c;
+  }();
+  return controller;
+}
+
+Template pedestrianTemplate(int look) {
+  return Template("pedestrian", [look](Engine& engine) {
+    UnitScope unit(1);
+    GameObject* root = engine.createObject("pedestrian");
+    root->setTag("pedestrian");
+    auto* animator = root->addComponent<Animator>();
+    animator->setRuntimeAnimatorController(pedestrianAnimatorController());
+    animator->setBool("walk", true);
+    // Child 0 carries the figure, whose first renderer wears the clothes.
+    constexpr int kLooks = static_cast<int>(std::size(kPedestrianLooks));
+    buildBody(engine, root, kPedestrianLooks[((look % kLooks) + kLooks) % kLooks]);
+    shadow(engine, root);
+    auto* box = root->addComponent<BoxCollider>();
+    box->setSize({0.5f, 1.75f, 0.4f});
+    box->setCenter({0, 0.875f, 0});
+    return root;
+  });
+}
 
 std::shared_ptr<AnimatorController> passengerAnimatorController() {
   static const auto controller = [] {
@@ -189,8 +230,9 @@ std::vector<TexturePtr> passengerTextures() {
   return textures;
 }
 
-Template firstPassengerTemplate(Handle<SmooothFollow> camera) {
-  return Template("person", [camera](Engine& engine) {
+Template firstPassengerTemplate(Handle<SmooothFollow> camera, float placedScale) {
+  return Template("person", [camera, placedScale](Engine& engine) {
+    UnitScope unit(placedScale);
     GameObject* root = engine.createObject("person");
     root->setTag("person1");
     pickupZone(engine, root);
@@ -207,8 +249,9 @@ Template firstPassengerTemplate(Handle<SmooothFollow> camera) {
   });
 }
 
-Template companionPassengerTemplate(Handle<SmooothFollow> camera) {
-  return Template("person2", [camera](Engine& engine) {
+Template companionPassengerTemplate(Handle<SmooothFollow> camera, float placedScale) {
+  return Template("person2", [camera, placedScale](Engine& engine) {
+    UnitScope unit(placedScale);
     GameObject* root = engine.createObject("person2");
     root->setTag("pickup2");
     shadow(engine, root);

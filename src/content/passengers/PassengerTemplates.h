@@ -28,8 +28,15 @@ class SmooothFollow;
 
 // `camera` is the scene's chase camera that the passenger's leaving slows down; when it is null,
 // the first SmooothFollow of the scene at the time the passenger is placed is used.
-Template firstPassengerTemplate(Handle<SmooothFollow> camera = nullptr);
-Template companionPassengerTemplate(Handle<SmooothFollow> camera = nullptr);
+// `placedScale` is the scale the director places a passenger at (0.7 offroad, 1 in the city).
+Template firstPassengerTemplate(Handle<SmooothFollow> camera = nullptr, float placedScale = 0.7f);
+Template companionPassengerTemplate(Handle<SmooothFollow> camera = nullptr, float placedScale = 0.7f);
+
+// A pedestrian of one of four looks, life size, tagged "pedestrian": Animator ("walk", "idle",
+// "death"), child 0 its figure, and its body's BoxCollider. The city adds the walker, the trigger
+// volume and deathcheck.
+Template pedestrianTemplate(int look);
+std::shared_ptr<AnimatorController> pedestrianAnimatorController();
 
 std::vector<TexturePtr> passengerTextures();
 

@@ -122,6 +122,26 @@ float levelMusic(double t) {
   return music(t, kRoots, 3.0, 4);
 }
 
+float cityMusic(double t) {
+  static constexpr int kRoots[4] = {52, 57, 50, 55};  // E, A, D, G: a busy street's bounce
+  return music(t, kRoots, 2.5, 4);
+}
+
+// Tyres scrubbing: noise with a fast flutter.
+float skid(double t) {
+  return 0.35f * noiseAt(sampleIndex(t), 11) * (0.7f + 0.3f * static_cast<float>(std::sin(kTau * 9 * t)));
+}
+
+// A brake's squeal over a little grit.
+float brakeSqueal(double t) {
+  return 0.2f * static_cast<float>(std::sin(kTau * 2400 * t)) + 0.05f * noiseAt(sampleIndex(t), 12);
+}
+
+// Wind past the cab: soft, low noise, seamless over its 1 s.
+float wind(double t) {
+  return 0.15f * softNoise(sampleIndex(t), 13, 4, SoundBank::kSampleRate);
+}
+
 std::shared_ptr<AudioClip> clip(const std::string& name, double seconds, float (*f)(double)) {
   return std::make_shared<AudioClip>(name, SoundBank::kSampleRate, seconds, f);
 }
@@ -137,11 +157,16 @@ std::shared_ptr<AudioClip> SoundBank::make(const std::string& name) {
   if (name == "crash") return clip(name, 0.8, crash);
   if (name == "menumusic") return clip(name, 8.0, menuMusic);
   if (name == "levelmusic") return clip(name, 8.0, levelMusic);
+  if (name == "citymusic") return clip(name, 8.0, cityMusic);
+  if (name == "skid") return clip(name, 1.0, skid);
+  if (name == "brake") return clip(name, 1.0, brakeSqueal);
+  if (name == "wind") return clip(name, 1.0, wind);
   return nullptr;
 }
 
 void SoundBank::registerAll(AudioSystem& audio) {
-  for (const char* name : {"engine", "coins", "click", "splash", "water", "crash", "menumusic", "levelmusic"})
+  for (const char* name : {"engine", "coins", "click", "splash", "water", "crash", "menumusic", "levelmusic",
+                           "citymusic", "skid", "brake", "wind"})
     audio.registerClip(make(name));
 }
 

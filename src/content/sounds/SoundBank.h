@@ -4,7 +4,8 @@
 //   "click"      a short UI tick, 0.06 s
 //   "splash"     a splash into water, 1.2 s;  "water" a 2 s seamless loop of lapping water
 //   "crash"      a thump with rattling noise, 0.8 s
-//   "menumusic", "levelmusic"  8 s seamless music loops
+//   "menumusic", "levelmusic", "citymusic"  8 s seamless music loops
+//   "skid", "brake", "wind"  1 s vehicle loops: tyre scrub, brake squeal, wind past the cab
 // Clips are generators: the samples are made the first time a clip is played.
 #pragma once
 

@@ -1,0 +1,407 @@
+#include "content/city/CityScene.h"
+
+#include <string>
+#include <vector>
+
+#include "content/city/CityLayout.h"
+#include "content/city/CityStreets.h"
+#include "content/city/CityTraffic.h"
+#include "content/meshes/MeshBuilder.h"
+#include "content/meshes/ModelBuilder.h"
+#include "content/offroad/OffroadAutopilot.h"
+#include "content/overlays/Overlays.h"
+#include "content/passengers/PassengerTemplates.h"
+#include "content/sounds/SoundBank.h"
+#include "content/textures/ProceduralTextures.h"
+#include "content/vehicles/VehicleVariants.h"
+#include "menus/OverlayNames.h"
+#include "missions/playercontrol.h"
+#include "missions/spawner.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/kit/KitButton.h"
+#include "platform/kit/KitControls.h"
+#include "platform/kit/KitSettings.h"
+#include "platform/kit/KitSteeringWheel.h"
+#include "platform/kit/VehicleBuilder.h"
+#include "platform/kit/VehicleController.h"
+#include "platform/kit/VehicleTuning.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "vehicle/KitHooks.h"
+#include "vehicle/SmooothFollow.h"
+#include "vehicle/disablesmoothfollow.h"
+
+namespace fm {
+
+namespace {
+
+using namespace CityLayout;
+
+// --- camera: the chase view sits 6 m behind and 2.8 m above the rickshaw's origin ---
+constexpr float kCameraDistance = 6.0f;
+constexpr float kCameraHeight = 2.8f;
+constexpr float kCameraHeightDamping = 4;
+constexpr float kCameraRotationDamping = 5;
+// The fixed view during boarding: front left of the rickshaw, where the passengers climb in.
+constexpr glm::vec3 kViewpoint{-4.5f, 2.2f, 3.5f};
+
+constexpr glm::vec3 kDropZoneSize{7, 4, 7};  // trigger box, metres; the rickshaw is 1.3 x 2.6
+
+RectTransform* addRect(GameObject& o, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
+  auto* r = o.addComponent<RectTransform>();
+  r->setAnchors(anchor, anchor);
+  r->setPivot(anchor);
+  r->setSizeDelta(size);
+  r->setAnchoredPosition(offset);
+  return r;
+}
+
+Text* hudText(Engine& e, GameObject& parent, const char* name, const char* text, int size, glm::vec2 anchor,
+              glm::vec2 box, glm::vec2 offset, TextAlignment align) {
+  GameObject* o = e.createObject(name, &parent);
+  addRect(*o, anchor, box, offset);
+  auto* t = o->addComponent<Text>();
+  t->setText(text);
+  t->setFontSize(size);
+  t->setBold(true);
+  t->setAlignment(align);
+  return t;
+}
+
+Image* hudImage(Engine& e, GameObject& parent, const char* name, const char* sprite, glm::vec4 colour,
+                glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
+  GameObject* o = e.createObject(name, &parent);
+  addRect(*o, anchor, size, offset);
+  auto* image = o->addComponent<Image>();
+  image->setSprite(sprite);
+  image->setColor(colour);
+  return image;
+}
+
+void kitButton(Engine& e, GameObject& parent, const char* name, const char* caption, glm::vec2 anchor,
+               glm::vec2 offset) {
+  Image* image = hudImage(e, parent, name, "circle", {1, 1, 1, 0.55f}, anchor, {150, 150}, offset);
+  auto* label = image->gameObject().addComponent<Text>();
+  label->setText(caption);
+  label->setFontSize(40);
+  label->setBold(true);
+  label->setColor({0.1f, 0.1f, 0.1f, 1});
+  label->setAlignment(TextAlignment::MiddleCenter);
+  image->gameObject().addComponent<KitButton>();
+}
+
+struct Hud {
+  Text* score = nullptr;
+  Text* targetsCompleted = nullptr;
+  Text* rewardtext = nullptr;
+  GameObject* targetspanel = nullptr;
+  GameObject* collect = nullptr;
+  Button* ok = nullptr;
+};
+
+// The HUD canvas: the panel tagged "HudMenu" (leg timer, damage bar, money, meter, pickup
+// indicator and the kit's driving buttons) and the fare panel. The pause button is a canvas of its
+// own, so that hiding the panel leaves it usable; the fare panel sits above the HUD panel.
+Hud buildHud(Engine& e) {
+  Hud hud;
+  GameObject* canvas = e.createObject("HUD");
+  canvas->addComponent<RectTransform>()->stretchToParent();
+  canvas->addComponent<Canvas>();
+  GameObject* panel = e.createObject("HudMenu", canvas);
+  panel->setTag("HudMenu");
+  panel->addComponent<RectTransform>()->stretchToParent();
+  Text* timer = hudText(e, *panel, "TimerText", "00:00", 46, {0.5f, 1}, {240, 64}, {0, -14},
+                        TextAlignment::MiddleCenter);
+  timer->gameObject().setTag("timertext");
+  hud.score = hudText(e, *panel, "score", "", 30, {0, 1}, {420, 50}, {24, -20}, TextAlignment::MiddleLeft);
+  hud.targetsCompleted = hudText(e, *panel, "targetsCompleted", "Targets Completed  0", 24, {0, 1}, {420, 40},
+                                 {24, -64}, TextAlignment::MiddleLeft);
+  // The damage bar: a dark track with the health over it, shrinking from the right.
+  hudImage(e, *panel, "damagetrack", "panel", {0, 0, 0, 0.45f}, {0, 1}, {300, 26}, {24, -110})->setRaycastTarget(false);
+  Image* bar = hudImage(e, *panel, "damagebar", "panel", {0.9f, 0.25f, 0.2f, 1}, {0, 1}, {300, 26}, {24, -110});
+  bar->gameObject().setTag("damagebar");
+  bar->setFillMethod(FillMethod::Horizontal);
+  bar->setFillAmount(1);
+  bar->setRaycastTarget(false);
+  Image* meter =
+      hudImage(e, *panel, "parkingimage", "ring", {0.35f, 0.95f, 0.35f, 1}, {0.5f, 1}, {110, 110}, {0, -90});
+  meter->gameObject().setTag("parkingimage");
+  meter->setFillMethod(FillMethod::Radial360);
+  meter->setFillAmount(0);
+  meter->setRaycastTarget(false);
+  Image* indicator =
+      hudImage(e, *panel, "pickupimage", "circle", {1.0f, 0.85f, 0.2f, 1}, {0.5f, 1}, {60, 60}, {0, -115});
+  indicator->gameObject().setTag("pickupimage");
+  indicator->setRaycastTarget(false);
+  indicator->setEnabled(false);
+  GameObject* controls = e.createObject("Controls", panel);
+  controls->addComponent<RectTransform>()->stretchToParent();
+  kitButton(e, *controls, "Left", "<", {0, 0}, {30, 30});
+  kitButton(e, *controls, "Right", ">", {0, 0}, {200, 30});
+  kitButton(e, *controls, "Brake", "B", {1, 0}, {-200, 30});
+  kitButton(e, *controls, "Throttle", "GO", {1, 0}, {-30, 30});
+  GameObject* wheel = e.createObject("SteeringWheel", controls);
+  addRect(*wheel, {0, 0}, {260, 260}, {40, 30});
+  wheel->addComponent<Image>()->setSprite("ring");
+  wheel->addComponent<KitSteeringWheel>();
+  controls->addComponent<KitControls>();
+
+  // The fare panel: the count-up, the deliveries so far, and OK once the count has ended.
+  GameObject* fares = e.createObject("FarePanel");
+  fares->addComponent<RectTransform>()->stretchToParent();
+  fares->addComponent<Canvas>()->setSortOrder(OverlaySortOrder::kPauseButton - 1);
+  hud.targetspanel = e.createObject("targetspanel", fares);
+  addRect(*hud.targetspanel, {0.5f, 0.5f}, {520, 300}, {0, 40});
+  hud.targetspanel->addComponent<Image>()->setSprite("panel");
+  hud.targetspanel->getComponent<Image>()->setColor({0.08f, 0.1f, 0.16f, 0.88f});
+  hudText(e, *hud.targetspanel, "faretitle", "Fare paid", 36, {0.5f, 1}, {500, 60}, {0, -12},
+          TextAlignment::MiddleCenter)
+      ->setColor({1, 0.85f, 0.3f, 1});
+  hud.rewardtext = hudText(e, *hud.targetspanel, "rewardtext", "Fair $0", 64, {0.5f, 0.5f}, {500, 90}, {0, 10},
+                           TextAlignment::MiddleCenter);
+  hud.collect = e.createObject("collect", hud.targetspanel);
+  addRect(*hud.collect, {0.5f, 0}, {500, 90}, {0, 16});
+  GameObject* ok = e.createObject("ok", hud.collect);
+  addRect(*ok, {0.5f, 0.5f}, {220, 76}, {0, 0});
+  ok->addComponent<Image>()->setSprite("panel");
+  ok->getComponent<Image>()->setColor({0.2f, 0.7f, 0.3f, 1});
+  auto* caption = ok->addComponent<Text>();
+  caption->setText("OK");
+  caption->setFontSize(40);
+  caption->setBold(true);
+  caption->setAlignment(TextAlignment::MiddleCenter);
+  hud.ok = ok->addComponent<Button>();
+  hud.collect->setActive(false);
+  hud.targetspanel->setActive(false);
+  return hud;
+}
+
+MaterialPtr unlit(glm::vec4 colour, const char* name) {
+  MaterialPtr m = makeMaterial(colour, nullptr, name);
+  m->unlit = true;
+  return m;
+}
+
+// The drop point: a trigger box tagged "droppoint" with the offroad marker (child 0) and the city
+// marker (child 1): a glowing pad and a light column to find it from down the street.
+GameObject* buildDropPoint(Engine& e) {
+  GameObject* root = e.createObject("droppoint");
+  root->setTag("droppoint");
+  auto* box = root->addComponent<BoxCollider>();
+  box->setTrigger(true);
+  box->setSize(kDropZoneSize);
+  box->setCenter({0, kDropZoneSize.y / 2 - 0.5f, 0});
+  for (auto [name, colour] : {std::pair{"offroadmarker", glm::vec4(1.0f, 0.78f, 0.15f, 0.55f)},
+                              std::pair{"citymarker", glm::vec4(0.25f, 0.6f, 1.0f, 0.55f)}}) {
+    GameObject* marker = e.createObject(name, root);
+    ModelBuilder model(e, marker);
+    model.cylinder("pad", unlit(colour, name), {0, 0.05f, 0}, {kDropZoneSize.x - 1, 0.06f, kDropZoneSize.z - 1});
+    model.cylinder("beam", unlit(colour * glm::vec4(1, 1, 1, 0.5f), name), {0, 6, 0}, {0.6f, 12, 0.6f});
+  }
+  return root;
+}
+
+// The boarding path, in the rickshaw's axes: from beside its front left corner, along its side,
+// up into the cab behind the driver. A path is an object whose children are its waypoints.
+void addBoardingPath(Engine& e, GameObject& holder) {
+  GameObject* path = e.createObject("boardingpath", &holder);
+  int n = 0;
+  for (const glm::vec3& p : {glm::vec3(-2.2f, 0, 0.8f), glm::vec3(-1.3f, 0, -0.2f),
+                             glm::vec3(-0.75f, 0.25f, -0.55f), glm::vec3(-0.3f, 0.55f, -0.6f)})
+    e.createObject("waypoint" + std::to_string(n++), path)->transform().setLocalPosition(p);
+}
+
+struct Vehicle {
+  GameObject* root = nullptr;
+  GameObject* viewpoint = nullptr;
+};
+
+// The auto-rickshaw, tagged "Player". Its first five children have fixed roles: 0 holds the
+// boarding path (on its child 0), 1 and 2 are the seats, 3 the offroad alighting spot and 4 the city
+// one, whose child 0 is the painted body. The kit's parts come after them.
+Vehicle buildVehicle(Engine& e, const MaterialPtr& paint) {
+  Vehicle v;
+  GameObject* root = e.createObject("autorickshaw");
+  root->setTag("Player");
+  v.root = root;
+  GameObject* boarding = e.createObject("boarding", root);
+  addBoardingPath(e, *boarding);
+  GameObject* seat1 = e.createObject("seat1", root);
+  seat1->transform().setLocalPosition({-0.3f, 0.55f, -0.6f});
+  GameObject* seat2 = e.createObject("seat2", root);
+  seat2->transform().setLocalPosition({0.3f, 0.55f, -0.6f});
+  GameObject* alight = e.createObject("alight", root);
+  alight->transform().setLocalPosition({-1.4f, 0, -0.5f});
+  GameObject* cityAlight = e.createObject("cityalight", root);
+  cityAlight->transform().setLocalPosition({-1.4f, 0, -0.5f});
+
+  // The body hangs under the city alighting spot, so it is placed back at the vehicle's origin.
+  GameObject* body = e.createObject("body", cityAlight);
+  body->transform().setLocalPosition({1.4f, 0, 0.5f});
+  MeshBuilder shell;
+  shell.box({1.3f, 0.55f, 2.3f}, MeshBuilder::pose({0, 0.55f, -0.1f}));    // floor pan and sides
+  shell.box({1.1f, 0.75f, 0.5f}, MeshBuilder::pose({0, 0.9f, 0.9f}));      // front cowl
+  shell.box({1.3f, 0.5f, 0.4f}, MeshBuilder::pose({0, 0.95f, -1.05f}));    // rear bench back
+  body->addComponent<MeshRenderer>(shell.build("citybody"), paint);
+  const MaterialPtr dark = makeMaterial({0.1f, 0.1f, 0.11f, 1}, nullptr, "rickshawtrim");
+  const MaterialPtr canvas = makeMaterial({0.08f, 0.09f, 0.08f, 1}, nullptr, "rickshawcanopy");
+  const MaterialPtr glass = makeMaterial({0.55f, 0.7f, 0.8f, 0.5f}, nullptr, "windscreen");
+  ModelBuilder model(e, body);
+  GameObject* canopy = model.box("canopy", canvas, {0, 1.95f, -0.2f}, {1.36f, 0.12f, 2.2f});
+  for (float x : {-0.62f, 0.62f})
+    for (float z : {-1.2f, 0.85f}) model.cylinder("post", dark, {x, 1.45f, z}, {0.05f, 1.0f, 0.05f});
+  model.box("bench", dark, {0, 0.88f, -0.6f}, {1.2f, 0.12f, 0.6f});
+  GameObject* front = model.box("windscreen", glass, {0, 1.55f, 1.05f}, {1.0f, 0.7f, 0.04f}, {-12, 0, 0});
+  model.box("handlebar", dark, {0, 1.25f, 0.75f}, {0.7f, 0.05f, 0.05f});
+  model.box("headlight", unlit({1, 0.95f, 0.7f, 1}, "headlight"), {0, 0.95f, 1.16f}, {0.22f, 0.16f, 0.05f});
+
+  v.viewpoint = e.createObject("viewpoint", root);
+  v.viewpoint->transform().setLocalPosition(kViewpoint);
+
+  VehicleTuning tuning = VehicleTuning::autoRickshaw();
+  tuning.engineClip = "engine";
+  tuning.crashClip = "crash";
+  tuning.gearClip = "click";
+  tuning.skidClip = "skid";
+  tuning.brakeClip = "brake";
+  tuning.windClip = "wind";
+  VehicleController* controller = VehicleBuilder::buildInto(*root, tuning);
+  // The three panels a crash dents: the body, the canopy and the windscreen.
+  controller->deformableParts = {body, canopy, front};
+  const MaterialPtr rubber = makeMaterial({0.08f, 0.08f, 0.08f, 1}, nullptr, "tyre");
+  for (const char* name : {"FrontWheel", "RearWheelLeft", "RearWheelRight"})
+    for (GameObject* o : e.objects())
+      if (o->name() == name && o->transform().isChildOf(root->transform())) {
+        ModelBuilder tyre(e, o);
+        tyre.cylinder("tyre", rubber, {0, 0, 0}, {tuning.wheelRadius * 2, 0.16f, tuning.wheelRadius * 2},
+                      {0, 0, 90});
+      }
+  root->addComponent<playercontrol>();
+  root->addComponent<OffroadAutopilot>();
+  return v;
+}
+
+glm::vec3 onGround(const glm::vec2& p, float y = 0) {
+  return {p.x, y, p.y};
+}
+
+AudioSource* sound(Engine& e, GameObject& parent, const char* name, const char* clip, bool loop = false) {
+  auto* source = e.createObject(name, &parent)->addComponent<AudioSource>();
+  source->setPlayOnAwake(false);
+  source->setClip(e.audio().findClip(clip));
+  source->setLoop(loop);
+  return source;
+}
+
+void buildCityScene(Engine& e) {
+  RenderSettings& look = RenderSettings::of(e);
+  look.setFog(true);
+  look.setFogDensity(0.0035f);
+  look.setFogColor({0.78f, 0.80f, 0.84f});
+  TextureLibrary& textures = TextureLibrary::of(e);
+  if (!textures.contains("ring")) ProceduralTextures::registerAll(textures);
+  if (!e.audio().hasClip("citymusic")) SoundBank::registerAll(e.audio());
+
+  GameObject* sun = e.createObject("Sun");
+  sun->transform().setEulerAngles({55, -30, 0});
+  sun->addComponent<Light>();
+
+  CityStreets::build(e);
+
+  std::vector<Handle<GameObject>> pickups, drops;
+  for (std::size_t n = 0; n < kDeliveries.size(); ++n) {
+    const Delivery& d = kDeliveries[n];
+    GameObject* p = e.createObject("pickuppoint" + std::to_string(n));
+    p->transform().setPosition(onGround(waitingSpot(d.pickup), kSidewalkHeight));
+    p->transform().setLocalEulerAngles({0, d.pickup.heading + 90, 0});
+    pickups.push_back(p);
+    GameObject* q = e.createObject("droppoint" + std::to_string(n));
+    q->transform().setPosition(onGround(parkingSpot(d.drop)));
+    q->transform().setLocalEulerAngles({0, d.drop.heading + 90, 0});
+    drops.push_back(q);
+  }
+
+  const std::span<const VehicleVariant> variants = vehicleVariants(VehicleMode::City);
+  const MaterialPtr paint =
+      makeMaterial({1, 1, 1, 1}, ProceduralTextures::vehicleBody(variants.front()), "rickshawpaint");
+  const Vehicle vehicle = buildVehicle(e, paint);
+  vehicle.root->transform().setPosition(onGround(laneSpot(kSpawn), 0.05f));
+  vehicle.root->transform().setLocalEulerAngles({0, kSpawn.heading, 0});
+
+  GameObject* camera = e.createObject("Camera");
+  camera->setTag("MainCamera");
+  camera->transform().setPosition(vehicle.root->transform().position() +
+                                  glm::vec3(0, kCameraHeight, -kCameraDistance));
+  auto* view = camera->addComponent<Camera>();
+  view->setFieldOfView(60);
+  view->setFarClip(600);
+  camera->addComponent<AudioListener>();
+  auto* chase = camera->addComponent<SmooothFollow>();
+  chase->distance = kCameraDistance;
+  chase->height = kCameraHeight;
+  chase->heightDamping = kCameraHeightDamping;
+  chase->rotationDamping = kCameraRotationDamping;
+  chase->target = vehicle.root;
+  auto* fixedView = camera->addComponent<disablesmoothfollow>();
+  fixedView->point = vehicle.viewpoint;
+  fixedView->target = vehicle.root;
+  fixedView->setEnabled(false);
+
+  const Hud hud = buildHud(e);
+  createPauseButton(e);
+
+  auto* control = vehicle.root->getComponent<playercontrol>();
+  control->score = hud.score;
+  control->targetsCompleted = hud.targetsCompleted;
+  control->smooth = chase;
+  control->targetspanel = hud.targetspanel;
+  control->rewardtext = hud.rewardtext;
+  control->collect = hud.collect;
+  control->parkingcomplete = sound(e, *vehicle.root, "parkingcomplete", "click");
+  control->hitsound = sound(e, *vehicle.root, "hitsound", "crash");
+  control->watereffect = sound(e, *vehicle.root, "watereffect", "splash");
+  control->coinsfalling = sound(e, *vehicle.root, "coinsfalling", "coins", true);
+  hud.ok->onClick().addListener(control, &playercontrol::ok);
+
+  GameObject* musicObject = e.createObject("music");
+  auto* music = musicObject->addComponent<AudioSource>();
+  music->setClip(e.audio().findClip("citymusic"));
+  music->setLoop(true);
+
+  CityTraffic::build(e);
+
+  auto* director = e.createObject("spawner")->addComponent<spawner>();
+  director->pickuppoints = pickups;
+  director->Droppoints = drops;
+  for (int i = 0; i < ProceduralTextures::kClothesVariants; ++i)
+    director->pickupmaterial.push_back(
+        makeMaterial({1, 1, 1, 1}, ProceduralTextures::clothes(i), "clothes" + std::to_string(i)));
+  director->person1 = firstPassengerTemplate(chase, 1);
+  director->person2 = companionPassengerTemplate(chase, 1);
+  director->dropoint = Template("dropoint", buildDropPoint);
+  director->music = music;
+  for (const VehicleVariant& variant : variants)
+    director->Rickshawmaterials.push_back(ProceduralTextures::vehicleBody(variant));
+}
+
+}  // namespace
+
+void registerCityScene(Engine& engine) {
+  engine.registerScene(OverlayNames::kCityScene, buildCityScene);
+  installKitHooks(KitSettings::of(engine));
+}
+
+}  // namespace fm

@@ -1,0 +1,283 @@
+#include "content/city/CityStreets.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "content/city/CityLayout.h"
+#include "content/meshes/MeshBuilder.h"
+#include "content/textures/ProceduralTextures.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace fm::CityStreets {
+
+namespace {
+
+using namespace CityLayout;
+using Color = MeshBuilder::Color;
+
+constexpr float kCityEdge = 140 + kRoadHalfWidth + kSidewalkWidth;  // outer kerb line of the ring
+constexpr float kGroundHalf = kCityEdge + kOuterMargin;
+constexpr float kWallAt = kGroundHalf - 8;
+constexpr float kBlockInset = kRoadHalfWidth + kSidewalkWidth;  // street centre to building line
+
+constexpr Color kAsphalt{70, 72, 76, 255};
+constexpr Color kPaint{235, 235, 225, 255};
+constexpr Color kSidewalk{178, 174, 166, 255};
+constexpr Color kKerb{205, 200, 190, 255};
+constexpr Color kPlaza{160, 150, 135, 255};
+constexpr Color kLawn{92, 140, 70, 255};
+constexpr Color kPole{60, 62, 66, 255};
+constexpr Color kLamp{255, 240, 190, 255};
+constexpr Color kTrunk{96, 70, 48, 255};
+constexpr Color kWall{150, 120, 100, 255};
+
+// Facade colours: plaster, brick, concrete and painted fronts of a busy South Asian street.
+constexpr Color kFacades[] = {
+    {222, 196, 150, 255}, {196, 110, 80, 255},  {170, 170, 176, 255}, {236, 226, 200, 255},
+    {120, 160, 170, 255}, {214, 160, 90, 255},  {160, 120, 150, 255}, {200, 210, 150, 255},
+    {150, 90, 70, 255},   {230, 200, 210, 255}, {110, 130, 150, 255}, {240, 180, 120, 255},
+};
+constexpr Color kWindow{52, 64, 82, 255};
+constexpr Color kRoof{90, 84, 80, 255};
+
+// Repeatable pseudo-random numbers from integers, 0..1.
+float hash01(int a, int b, int c = 0) {
+  std::uint32_t h = static_cast<std::uint32_t>(a) * 73856093u ^ static_cast<std::uint32_t>(b) * 19349663u ^
+                    static_cast<std::uint32_t>(c) * 83492791u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<float>(h & 0xffffff) / static_cast<float>(0xffffff);
+}
+
+glm::mat4 at(float x, float y, float z, float yaw = 0) {
+  return MeshBuilder::pose({x, y, z}, {0, yaw, 0});
+}
+
+// What is built: meshes to draw by material, and the solid shapes, merged.
+struct World {
+  MeshBuilder roads;    // asphalt strips, textured along their length
+  MeshBuilder painted;  // junctions, crossings, sidewalks, buildings, props: vertex colours
+  MeshBuilder lawn;     // grass, textured
+  MeshBuilder solid;    // everything a vehicle bumps into, except the ground
+  MeshBuilder foliage;  // tree crowns, drawn only
+
+  void box(const glm::vec3& size, const glm::mat4& pose, Color c, bool collides = true) {
+    painted.box(size, pose, c);
+    if (collides) solid.box(size, pose);
+  }
+};
+
+void streets(World& w) {
+  const float segment = kRoadPitch - 2 * kRoadHalfWidth;
+  const float width = 2 * kRoadHalfWidth;
+  for (float line : kStreetLines) {
+    for (int j = 0; j + 1 < kStreets; ++j) {
+      const float mid = (kStreetLines[j] + kStreetLines[j + 1]) / 2;
+      // The road tile carries edge lines and a dashed centre line along v.
+      w.roads.plane({width, segment}, 1, {1, segment / width}, at(line, 0, mid));
+      w.roads.plane({width, segment}, 1, {1, segment / width}, at(mid, 0, line, 90));
+    }
+    for (float cross : kStreetLines) w.painted.plane({width, width}, 1, {1, 1}, at(line, 0, cross), kAsphalt);
+  }
+  // Zebra crossings on every street where it meets a junction, just outside the junction.
+  constexpr float kCrossingFrom = kRoadHalfWidth + 1.0f;
+  constexpr float kCrossingDepth = 3.0f;
+  for (float line : kStreetLines)
+    for (float cross : kStreetLines)
+      for (int side : {-1, 1}) {
+        const float d = cross + side * (kCrossingFrom + kCrossingDepth / 2);
+        if (std::abs(d) > 140) continue;
+        for (float s = -kRoadHalfWidth + 0.6f; s < kRoadHalfWidth - 0.3f; s += 1.2f) {
+          w.painted.box({0.6f, 0.01f, kCrossingDepth}, at(line + s, 0.005f, d), kPaint);
+          w.painted.box({kCrossingDepth, 0.01f, 0.6f}, at(d, 0.005f, line + s), kPaint);
+        }
+      }
+}
+
+// A block's sidewalk ring with its kerb and its ground inside.
+void blockGround(World& w, const glm::vec2& c, bool park) {
+  const float outer = kRoadPitch - 2 * kRoadHalfWidth;
+  w.box({outer, kSidewalkHeight, outer}, at(c.x, kSidewalkHeight / 2, c.y), kSidewalk);
+  // A lighter kerb stone all round.
+  for (int side : {-1, 1}) {
+    w.painted.box({outer, 0.01f, 0.3f}, at(c.x, kSidewalkHeight + 0.005f, c.y + side * (outer / 2 - 0.15f)), kKerb);
+    w.painted.box({0.3f, 0.01f, outer}, at(c.x + side * (outer / 2 - 0.15f), kSidewalkHeight + 0.005f, c.y), kKerb);
+  }
+  const float inner = kRoadPitch - 2 * kBlockInset;
+  if (park)
+    w.lawn.plane({inner, inner}, 1, {inner / 8, inner / 8}, at(c.x, kSidewalkHeight + 0.01f, c.y));
+  else
+    w.painted.plane({inner, inner}, 1, {1, 1}, at(c.x, kSidewalkHeight + 0.01f, c.y), kPlaza);
+}
+
+void tree(World& w, float x, float z, float size) {
+  const float trunk = 2.2f * size;
+  w.painted.cylinder(0.18f * size, trunk, 8, at(x, kSidewalkHeight + trunk / 2, z), kTrunk);
+  w.solid.cylinder(0.25f * size, trunk, 8, at(x, kSidewalkHeight + trunk / 2, z));
+  const Color leaf{static_cast<std::uint8_t>(60 + 40 * hash01(int(x), int(z))), 120, 55, 255};
+  w.foliage.sphere(1.5f * size, 6, 10, MeshBuilder::pose({x, kSidewalkHeight + trunk + 1.0f * size, z}, {}, {1, 0.85f, 1}),
+                   leaf);
+}
+
+void lamp(World& w, float x, float z, float yaw) {
+  constexpr float kHeight = 6;
+  w.painted.cylinder(0.08f, kHeight, 8, at(x, kSidewalkHeight + kHeight / 2, z), kPole);
+  w.solid.cylinder(0.12f, kHeight, 8, at(x, kSidewalkHeight + kHeight / 2, z));
+  // The arm reaches out over the street; the lamp hangs at its end.
+  const glm::mat4 arm = at(x, kSidewalkHeight + kHeight, z, yaw);
+  w.painted.box({0.08f, 0.08f, 1.4f}, arm * MeshBuilder::pose({0, 0, 0.7f}), kPole);
+  w.painted.box({0.35f, 0.12f, 0.6f}, arm * MeshBuilder::pose({0, -0.1f, 1.3f}), kLamp);
+}
+
+// Street lamps along every block's kerbs, facing the street, and a few trees between them.
+void streetFurniture(World& w, const glm::vec2& c, int column, int row) {
+  const float along = kRoadPitch / 2 - kBlockInset;  // half the block's building line
+  const float kerb = kRoadPitch / 2 - kRoadHalfWidth - 0.6f;
+  for (float s : {-along + 4, 0.0f, along - 4}) {
+    lamp(w, c.x + s, c.y + kerb, 0);
+    lamp(w, c.x + s, c.y - kerb, 180);
+    lamp(w, c.x + kerb, c.y + s, 90);
+    lamp(w, c.x - kerb, c.y + s, 270);
+  }
+  for (float s : {-along / 2, along / 2}) {
+    if (hash01(column, row, 1) > 0.4f) tree(w, c.x + s, c.y + kerb, 0.8f);
+    if (hash01(column, row, 2) > 0.4f) tree(w, c.x + s, c.y - kerb, 0.8f);
+    if (hash01(column, row, 3) > 0.4f) tree(w, c.x + kerb, c.y + s, 0.8f);
+    if (hash01(column, row, 4) > 0.4f) tree(w, c.x - kerb, c.y + s, 0.8f);
+  }
+}
+
+// A building of `floors` storeys over a footprint, with window bands on all four sides.
+void building(World& w, const glm::vec2& centre, glm::vec2 size, int floors, Color facade) {
+  constexpr float kStorey = 3.2f;
+  const float height = floors * kStorey;
+  const float base = kSidewalkHeight;
+  w.box({size.x, height, size.y}, at(centre.x, base + height / 2, centre.y), facade);
+  for (int f = 0; f < floors; ++f) {
+    const float y = base + f * kStorey + 1.7f;
+    w.painted.box({size.x + 0.06f, 1.2f, size.y * 0.86f}, at(centre.x, y, centre.y), kWindow);
+    w.painted.box({size.x * 0.86f, 1.2f, size.y + 0.06f}, at(centre.x, y, centre.y), kWindow);
+  }
+  w.painted.box({size.x + 0.4f, 0.5f, size.y + 0.4f}, at(centre.x, base + height + 0.25f, centre.y), kRoof);
+}
+
+// Four buildings on a block, of heights and colours its grid position decides.
+void buildingsOn(World& w, const glm::vec2& c, int column, int row) {
+  const float lot = (kRoadPitch - 2 * kBlockInset) / 2;
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 2; ++k) {
+      const glm::vec2 centre = c + glm::vec2((i - 0.5f) * lot, (k - 0.5f) * lot);
+      const float r = hash01(column * 2 + i, row * 2 + k);
+      // Taller towards the middle of the city.
+      const float central = 1 - (std::abs(c.x) + std::abs(c.y)) / 280;
+      const int floors = 2 + static_cast<int>(r * 5 + central * 7);
+      const glm::vec2 size{lot - 3 - 4 * hash01(i, k, column + 7 * row), lot - 3 - 4 * hash01(k, i, row + 5 * column)};
+      building(w, centre, size, floors, kFacades[static_cast<int>(r * 1000) % std::size(kFacades)]);
+    }
+}
+
+// Landmarks: a clock tower with a park round it, a tall glass office tower and a stepped temple.
+void clockTowerPark(World& w, const glm::vec2& c) {
+  for (int i = 0; i < 10; ++i) {
+    const float a = glm::radians(36.0f * i);
+    tree(w, c.x + 17 * std::sin(a), c.y + 17 * std::cos(a), 1.2f);
+  }
+  const float base = kSidewalkHeight;
+  w.box({5, 22, 5}, at(c.x, base + 11, c.y), {200, 180, 150, 255});
+  w.box({6, 1, 6}, at(c.x, base + 0.5f, c.y), {170, 150, 120, 255});
+  for (int side = 0; side < 4; ++side)
+    w.painted.cylinder(1.6f, 0.1f, 20, at(c.x, base + 18, c.y, 90.0f * side) * MeshBuilder::pose({0, 0, 2.55f}, {90, 0, 0}),
+                       {250, 248, 235, 255});
+  w.painted.cone(3.8f, 5, 4, at(c.x, base + 24.5f, c.y, 45), {150, 60, 50, 255});
+}
+
+void officeTower(World& w, const glm::vec2& c) {
+  const float base = kSidewalkHeight;
+  w.box({22, 4, 22}, at(c.x, base + 2, c.y), {120, 120, 125, 255});
+  w.box({16, 62, 16}, at(c.x, base + 35, c.y), {90, 130, 160, 255});
+  for (int f = 0; f < 20; ++f)
+    w.painted.box({16.1f, 0.35f, 16.1f}, at(c.x, base + 5 + 3.0f * f, c.y), {200, 205, 210, 255});
+  w.painted.cylinder(0.3f, 14, 8, at(c.x, base + 73, c.y), {200, 200, 205, 255});
+}
+
+void temple(World& w, const glm::vec2& c) {
+  const float base = kSidewalkHeight;
+  const Color stone{214, 150, 96, 255};
+  for (int step = 0; step < 6; ++step) {
+    const float s = 24 - 3.4f * step;
+    w.box({s, 2.6f, s}, at(c.x, base + 1.3f + 2.6f * step, c.y), stone);
+  }
+  w.painted.cone(2.4f, 5, 12, at(c.x, base + 18, c.y), {230, 190, 80, 255});
+  for (int i = 0; i < 4; ++i) tree(w, c.x + (i < 2 ? -20 : 20), c.y + (i % 2 ? -20 : 20), 1.1f);
+}
+
+void boundary(World& w) {
+  // A low wall with trees beyond it keeps the rickshaw in town.
+  for (int side : {-1, 1}) {
+    w.box({2 * kWallAt, 1.4f, 0.6f}, at(0, 0.7f, side * kWallAt), kWall);
+    w.box({0.6f, 1.4f, 2 * kWallAt}, at(side * kWallAt, 0.7f, 0), kWall);
+  }
+  for (float s = -kWallAt + 10; s < kWallAt; s += 16)
+    for (int side : {-1, 1}) {
+      tree(w, s, side * (kWallAt + 6), 1.4f);
+      tree(w, side * (kWallAt + 6), s, 1.4f);
+    }
+}
+
+GameObject* drawn(Engine& e, const char* name, const MeshBuilder& mesh, MaterialPtr material) {
+  GameObject* o = e.createObject(name);
+  o->addComponent<MeshRenderer>(mesh.build(name), std::move(material));
+  return o;
+}
+
+}  // namespace
+
+void build(Engine& e) {
+  World w;
+  streets(w);
+  for (int column = 0; column + 1 < kStreets; ++column)
+    for (int row = 0; row + 1 < kStreets; ++row) {
+      const glm::vec2 c = blockCentre({column, row});
+      const bool park = column == 1 && row == 2;
+      blockGround(w, c, park);
+      streetFurniture(w, c, column, row);
+      if (park)
+        clockTowerPark(w, c);
+      else if (column == 2 && row == 1)
+        officeTower(w, c);
+      else if (column == 3 && row == 3)
+        temple(w, c);
+      else
+        buildingsOn(w, c, column, row);
+    }
+  boundary(w);
+
+  GameObject* ground = e.createObject("ground");
+  MeshBuilder grass;
+  grass.plane({2 * kGroundHalf, 2 * kGroundHalf}, 1, {kGroundHalf / 6, kGroundHalf / 6}, at(0, -0.02f, 0));
+  ground->addComponent<MeshRenderer>(grass.build("cityground"),
+                                     makeMaterial({0.85f, 0.9f, 0.8f, 1}, ProceduralTextures::grass(), "cityground"));
+  auto* floor = ground->addComponent<BoxCollider>();
+  floor->setSize({2 * kGroundHalf, 2, 2 * kGroundHalf});
+  floor->setCenter({0, -1, 0});
+
+  drawn(e, "streets", w.roads, makeMaterial({1, 1, 1, 1}, ProceduralTextures::road(), "road"));
+  drawn(e, "cityblocks", w.painted, makeMaterial({1, 1, 1, 1}, nullptr, "citypaint"));
+  drawn(e, "parks", w.lawn, makeMaterial({1, 1, 1, 1}, ProceduralTextures::grass(), "lawn"));
+  drawn(e, "treetops", w.foliage, makeMaterial({1, 1, 1, 1}, nullptr, "foliage"));
+
+  // One static triangle mesh for every solid thing: a single object for the physics world.
+  GameObject* solids = e.createObject("citysolids");
+  const MeshPtr shape = w.solid.build("citysolids");
+  std::vector<glm::vec3> positions;
+  positions.reserve(shape->vertices().size());
+  for (const MeshVertex& v : shape->vertices()) positions.push_back(v.position);
+  solids->addComponent<MeshCollider>()->setMesh(std::move(positions), shape->indices());
+}
+
+}  // namespace fm::CityStreets
