@@ -32,7 +32,8 @@ bool scriptUiValue(Engine& engine, const std::string& name, const std::string& f
   GameObject* o = engine.ui().findElement(name);
   if (!o) o = engine.findByName(name);
   if (!o) {
-    static const char* known[] = {"text", "fill", "enabled", "active", "interactable", "value", "sprite"};
+    static const char* known[] = {"text",  "fill", "enabled", "active", "interactable", "value",
+                                  "sprite", "x",    "y",       "width",  "height"};
     if (std::find(std::begin(known), std::end(known), field) == std::end(known))
       return error = "unknown UI field '" + field + "'", false;
     value = nullptr;

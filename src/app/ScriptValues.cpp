@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FieldList.h"
 #include "platform/core/MathUtil.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/services/AdService.h"
 #include "platform/services/Log.h"
 #include "platform/services/SettingsStore.h"
@@ -56,6 +57,7 @@ json stateValue(Engine& engine, const std::string& field, bool& known) {
   if (field == "realtime") return time.realtime();
   if (field == "time_scale") return time.timeScale();
   if (field == "listener_volume") return scriptListenerVolume(engine);
+  if (field == "fog") return RenderSettings::of(engine).fog();
   if (field == "overlays") {
     json tags = json::array();
     for (GameObject* o : engine.objects())

@@ -8,6 +8,7 @@
 
 #include "content/meshes/MeshBuilder.h"
 #include "content/meshes/ModelBuilder.h"
+#include "content/minimap/MiniMapContent.h"
 #include "content/offroad/OffroadAutopilot.h"
 #include "content/offroad/OffroadLayout.h"
 #include "content/offroad/OffroadScriptHooks.h"
@@ -162,6 +163,7 @@ void kitButton(Engine& e, GameObject& parent, const char* name, const char* icon
 constexpr glm::vec4 kHudDisc{0.05f, 0.06f, 0.09f, 0.5f};
 
 struct Hud {
+  GameObject* panel = nullptr;
   Text* timer = nullptr;
   Text* score = nullptr;
   GameObject* allsounds = nullptr;
@@ -178,6 +180,7 @@ Hud buildHud(Engine& e) {
   GameObject* panel = e.createObject("HudMenu", canvas);
   panel->setTag("HudMenu");
   panel->addComponent<RectTransform>()->stretchToParent();
+  hud.panel = panel;
   hud.timer = hudText(e, *panel, "TimerText", "00:00", 46, {0.5f, 1}, {240, 64}, {0, -14},
                       TextAlignment::MiddleCenter);
   hud.score = hudText(e, *panel, "score", "", 30, {0, 1}, {420, 50}, {24, -20}, TextAlignment::MiddleLeft);
@@ -234,6 +237,7 @@ GameObject* buildDropPoint(Engine& e) {
   box->setTrigger(true);
   box->setSize(kDropZoneSize);
   box->setCenter({0, kDropZoneSize.y / 2 - 0.5f, 0});
+  MiniMapContent::addItem(*root, MiniMapContent::kDropZoneIcon);
   for (auto [name, colour] : {std::pair{"offroadmarker", glm::vec4(1.0f, 0.78f, 0.15f, 0.55f)},
                               std::pair{"citymarker", glm::vec4(0.25f, 0.6f, 1.0f, 0.55f)}}) {
     GameObject* marker = e.createObject(name, root);
@@ -477,6 +481,8 @@ void buildOffroadScene(Engine& e) {
   fixedView->setEnabled(false);
 
   const Hud hud = buildHud(e);
+  MiniMapContent::build(e, *hud.panel, *vehicle.root);
+  MiniMapContent::addPlayerItem(*vehicle.root);
   createPauseButton(e);
 
   auto* control = vehicle.root->getComponent<playercontrol>();

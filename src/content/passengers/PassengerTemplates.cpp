@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/meshes/ModelBuilder.h"
+#include "content/minimap/MiniMapContent.h"
 #include "content/passengers/PassengerPose.h"
 #include "content/textures/ProceduralTextures.h"
 #include "passengers/changeanimations.h"
@@ -245,6 +246,7 @@ Template firstPassengerTemplate(Handle<SmooothFollow> camera, float placedScale)
     auto* passenger = root->addComponent<changeanimations>();
     passenger->spline1 = mover;
     passenger->smooth = sceneCamera(engine, camera);
+    MiniMapContent::addItem(*root, MiniMapContent::kPassengerIcon);
     return root;
   });
 }
@@ -261,6 +263,7 @@ Template companionPassengerTemplate(Handle<SmooothFollow> camera, float placedSc
     auto* passenger = root->addComponent<changeanimationsother>();
     passenger->spline2 = mover;
     passenger->smooth = sceneCamera(engine, camera);
+    MiniMapContent::addItem(*root, MiniMapContent::kPassengerIcon);
     return root;
   });
 }

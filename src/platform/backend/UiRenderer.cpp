@@ -163,9 +163,16 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
   // CPU textures keep their top row at v = 0; render targets have OpenGL's bottom row there.
   const bool flipped = sprite && sprite->isRenderTarget();
   const glm::u8vec4 c = toBytes(color);
+  // An image turns about its centre by its object's local roll, counter-clockwise on screen (map
+  // markers that turn with what they show). Layout and hits keep the upright rectangle.
+  const float roll = glm::radians(image.transform().localEulerAngles().z);
+  const glm::vec2 turn{std::cos(roll), std::sin(roll)};
+  const glm::vec2 centre = rect.center();
   // Position and uv of a point given as a fraction of the rectangle (0,0 lower left).
   auto at = [&](glm::vec2 f) {
-    return Vertex{rect.min + f * rect.size, {f.x, flipped ? f.y : 1.0f - f.y}, c, 0.0f};
+    const glm::vec2 d = rect.min + f * rect.size - centre;
+    const glm::vec2 p = centre + glm::vec2(d.x * turn.x - d.y * turn.y, d.x * turn.y + d.y * turn.x);
+    return Vertex{p, {f.x, flipped ? f.y : 1.0f - f.y}, c, 0.0f};
   };
   const float fill = image.fillAmount();
   if (image.fillMethod() == FillMethod::None && image.sliceBorder() > 0 && sprite) {

@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DragArea.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -346,6 +347,13 @@ std::optional<nlohmann::json> UiSystem::elementField(const GameObject& object, s
   if (field == "value") {
     const auto* s = object.getComponent<Slider>();
     return s ? nlohmann::json(s->value()) : nlohmann::json();
+  }
+  // The rectangle's anchored position and extra size (its size when both anchors meet), canvas units.
+  if (field == "x" || field == "y" || field == "width" || field == "height") {
+    const auto* r = object.getComponent<RectTransform>();
+    if (!r) return nlohmann::json();
+    const glm::vec2 v = field == "x" || field == "y" ? r->anchoredPosition() : r->sizeDelta();
+    return nlohmann::json(field == "x" || field == "width" ? v.x : v.y);
   }
   return std::nullopt;
 }
