@@ -71,5 +71,22 @@ TEST(PlayerSelectionTest, NextOnAnOwnedCityVariantWithoutACitySceneStaysInTheGar
   EXPECT_TRUE(w.logged("this build has no city scene"));
 }
 
+TEST(PlayerSelectionTest, NextOnAnOwnedCityVariantLoadsTheCitySceneBehindTheLoadingOverlay) {
+  GarageWorld w(1, 600, 0);
+  int cityBuilds = 0;
+  w.engine.registerScene(1, [&](Engine&) { ++cityBuilds; });
+  w.engine.ads().showBanner();
+  ASSERT_TRUE(w.click("Right"));
+  ASSERT_TRUE(w.click("Buy"));
+  ASSERT_TRUE(w.click("Next"));
+  EXPECT_EQ(constants::scenetoload, 1);
+  EXPECT_EQ(constants::currentplayer, 1);
+  EXPECT_FALSE(w.engine.ads().bannerShown());
+  EXPECT_EQ(w.engine.ads().interstitialRequests(), 1);
+  w.frames(1);
+  EXPECT_EQ(cityBuilds, 1);
+  EXPECT_EQ(w.engine.settings().getInt(SettingsKeys::currentplayer), 1);
+}
+
 }  // namespace
 }  // namespace fm

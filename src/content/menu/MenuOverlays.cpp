@@ -63,7 +63,6 @@ Image* panel(Engine& e, GameObject& parent, std::string name, glm::vec4 colour, 
              glm::vec2 offset = {0, 0}) {
   auto* image = rectObject(e, parent, std::move(name), anchor, size, offset)->addComponent<Image>();
   image->setColor(colour);
-  image->setSprite("panel");
   return image;
 }
 
@@ -88,7 +87,6 @@ Button* button(Engine& e, GameObject& parent, std::string handler, std::string c
   GameObject* o = rectObject(e, parent, std::move(handler), anchor, size, offset);
   auto* image = o->addComponent<Image>();
   image->setColor(colour);
-  image->setSprite("panel");
   auto* t = o->addComponent<Text>();
   t->setText(std::move(caption));
   t->setFontSize(fontSize);
@@ -126,7 +124,7 @@ Slider* levelSlider(Engine& e, GameObject& parent, std::string name, std::string
   GameObject* handle = e.createObject("Handle", o);
   auto* handleRect = handle->addComponent<RectTransform>();
   handleRect->stretchToParent();
-  handleRect->setSizeDelta({-300 + 30, 18});
+  handleRect->setSizeDelta({40, 16});  // 40 wide, 16 taller than the track
   auto* handleImage = handle->addComponent<Image>();
   handleImage->setSprite("circle");
   handleImage->setRaycastTarget(false);
@@ -168,6 +166,10 @@ GameObject* buildMainMenu(Engine& e) {
   button(e, *content, "RateUS", "Rate us", {1, 0}, {220, 70}, {-24, 118}, menu, &MainMenu::RateUS, kQuietButton, 28);
   button(e, *content, "MoreGames", "More games", {1, 0}, {220, 70}, {-24, 32}, menu, &MainMenu::MoreGames,
          kQuietButton, 28);
+  // The rewarded-ad button asks for an ad and refreshes the money; there is no ad network, so it
+  // grants nothing.
+  button(e, *content, "RewardedAd", "Watch an ad", {1, 1}, {260, 56}, {-24, -108}, menu, &MainMenu::RewardedAd,
+         kQuietButton, 24);
   button(e, *content, "Exit", "Exit", {0, 1}, {140, 64}, {24, -28}, menu, &MainMenu::Exit, kQuietButton, 28);
 
   // The privacy notice, over everything until accepted.
@@ -232,9 +234,9 @@ GameObject* buildPlayerSelection(Engine& e, VehicleMode mode) {
     if (PlayerSelection* s = target.get()) s->Drag();
   });
 
-  label(e, *root, "Title", city ? "City garage" : "Offroad garage", 54, kTitle, {0.5f, 1}, {700, 90}, {0, -20});
-  panel(e, *root, "MoneyPanel", kStrip, {1, 1}, {420, 70}, {-24, -28});
-  menu->scoretext = label(e, *root, "scoretext", "Score       $ 0", 34, kMoney, {1, 1}, {400, 70}, {-34, -28});
+  label(e, *root, "Title", city ? "City garage" : "Offroad garage", 48, kTitle, {0.5f, 1}, {700, 90}, {0, -20});
+  panel(e, *root, "MoneyPanel", kStrip, {1, 1}, {340, 64}, {-24, -28});
+  menu->scoretext = label(e, *root, "scoretext", "Score       $ 0", 30, kMoney, {1, 1}, {320, 64}, {-34, -28});
   button(e, *root, "Back", "Back", {0, 1}, {160, 70}, {24, -24}, menu, &PlayerSelection::Back, kQuietButton, 30);
   button(e, *root, "Left", "<", {0, 0.5f}, {110, 150}, {30, 0}, menu, &PlayerSelection::Left, kButton, 72);
   button(e, *root, "Right", ">", {1, 0.5f}, {110, 150}, {-30, 0}, menu, &PlayerSelection::Right, kButton, 72);

@@ -44,7 +44,7 @@ constexpr float kDiorama = 0.1f;
 
 // The garage stands far from the street, so neither camera sees the other set.
 constexpr glm::vec3 kGarage{100, 0, 0};
-constexpr float kVariantSpacing = 4;
+constexpr float kVariantSpacing = 5;
 constexpr float kDisplayYaw = -30;  // the models show their front three-quarters to the camera
 const glm::vec3 kCameraFromVariant{2.0f, 1.6f, 4.6f};
 const glm::vec3 kLookFromVariant{0.0f, 0.75f, 0.0f};
@@ -139,7 +139,7 @@ Street buildStreet(Engine& e) {
 
   GameObject* camera = e.createObject("menucamera", vehicle);
   camera->setTag("MainCamera");
-  camera->transform().setPosition(kStreetStart + glm::vec3(0.95f, 0.42f, 0.75f));
+  camera->transform().setPosition(kStreetStart + glm::vec3(0.55f, 0.36f, 0.85f));
   camera->transform().lookAt(kStreetStart + glm::vec3(-0.15f, 0.08f, -0.9f));
   auto* view = camera->addComponent<Camera>();
   view->setFieldOfView(55);
