@@ -1,6 +1,8 @@
 # The README's commands. Each one installs what is missing, configures and builds.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Extra configure options; CI passes -DCMAKE_COMPILE_WARNING_AS_ERROR=ON to keep the build warning-free.
+CMAKE_FLAGS ?=
 
 .PHONY: run test bench demo deps build build-debug clean assets
 
@@ -8,7 +10,7 @@ deps:
 	@tools/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build

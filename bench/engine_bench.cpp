@@ -1,6 +1,8 @@
 // The engine core under load: the frame loop, tag lookup and timed sequences at 10,000.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "platform/core/Engine.h"
 
 namespace fm {
@@ -14,7 +16,12 @@ struct Spinner : Component {
 
 void BM_FrameLoop10kObjects(benchmark::State& state) {
   Engine engine;
-  for (int i = 0; i < kCount; ++i) engine.createObject("o" + std::to_string(i))->addComponent<Spinner>();
+  for (int i = 0; i < kCount; ++i) {
+    // Appending, not "o" + std::to_string(i): GCC 12 warns (-Wrestrict) on that form by mistake.
+    std::string name = "o";
+    name += std::to_string(i);
+    engine.createObject(std::move(name))->addComponent<Spinner>();
+  }
   engine.runFrame(1.0 / 60);
   for (auto _ : state) engine.runFrame(1.0 / 60);
   state.SetItemsProcessed(state.iterations() * kCount);
