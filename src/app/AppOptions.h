@@ -12,6 +12,9 @@ struct AppOptions {
   bool headless = false;
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> dataDir;  // default: $XDG_DATA_HOME/faremeter or ~/.local/share/faremeter
+  // A throwaway store and log in memory, nothing read or written on disk (the demo and the
+  // autopilot without --data-dir: they must never touch the player's save).
+  bool throwawayStore = false;
   std::optional<std::uint64_t> seed;             // default: from the clock
   double frameDt = 1.0 / 60.0;                   // headless and scripted frame time, unscaled seconds
   bool log = false;                              // echo log lines to the console

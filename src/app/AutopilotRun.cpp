@@ -1,8 +1,9 @@
 #include "app/AutopilotRun.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ostream>
-#include <regex>
 
 #include "app/ScriptHooks.h"
 #include "platform/core/Engine.h"
@@ -28,16 +29,44 @@ std::string clock(double seconds) {
 }  // namespace
 
 bool parseAutopilotPlan(const std::string& text, AutopilotPlan& plan, std::string& error) {
-  static const std::regex form(R"(\s*offroad\s+(\d+)(?:\s*-\s*(\d+))?\s*)");
-  std::smatch m;
-  if (!std::regex_match(text, m, form)) {
-    error = "--autopilot takes \"offroad N\" or \"offroad N-M\" (levels 1 to 10), got \"" + text + "\"";
-    return false;
+  // Read by hand: a regular expression recursed once per character and overflowed the stack on
+  // long arguments, and std::stoi threw on numbers past an int.
+  constexpr std::size_t kLongestShown = 60;
+  const std::string shown = text.size() > kLongestShown ? text.substr(0, kLongestShown) + "..." : text;
+  const std::string usage = "--autopilot takes \"offroad N\" or \"offroad N-M\" (levels 1 to 10), got \"" + shown + "\"";
+  std::size_t i = 0;
+  auto spaces = [&] {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  };
+  // A level number: digits, worth at most a few more than the last level (so no overflow).
+  auto number = [&](int& out) {
+    const std::size_t begin = i;
+    long long value = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+      value = std::min<long long>(value * 10 + (text[i] - '0'), 1000);
+      ++i;
+    }
+    out = static_cast<int>(value);
+    return i > begin;
+  };
+  spaces();
+  const std::string word = "offroad";
+  if (text.compare(i, word.size(), word) != 0) return error = usage, false;
+  i += word.size();
+  const std::size_t afterWord = i;
+  spaces();
+  if (i == afterWord || !number(plan.firstLevel)) return error = usage, false;
+  spaces();
+  plan.lastLevel = plan.firstLevel;
+  if (i < text.size() && text[i] == '-') {
+    ++i;
+    spaces();
+    if (!number(plan.lastLevel)) return error = usage, false;
+    spaces();
   }
-  plan.firstLevel = std::stoi(m[1]);
-  plan.lastLevel = m[2].matched ? std::stoi(m[2]) : plan.firstLevel;
+  if (i != text.size()) return error = usage, false;
   if (plan.firstLevel < 1 || plan.lastLevel > kLevelCount || plan.firstLevel > plan.lastLevel) {
-    error = "--autopilot levels must run upward within 1 to 10, got \"" + text + "\"";
+    error = "--autopilot levels must run upward within 1 to 10, got \"" + shown + "\"";
     return false;
   }
   return true;

@@ -9,7 +9,7 @@ namespace fm {
 
 std::unique_ptr<Engine> createGameEngine(const AppOptions& options) {
   EngineConfig config;
-  config.dataDir = resolveDataDir(options);
+  if (!options.throwawayStore) config.dataDir = resolveDataDir(options);
   config.seed = options.seed ? *options.seed
                              : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   config.logToConsole = options.log;

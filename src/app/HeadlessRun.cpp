@@ -18,7 +18,14 @@ constexpr const char* kDemoPlan = "offroad 1-3";
 
 }  // namespace
 
-int runHeadless(const AppOptions& options) {
+int runHeadless(const AppOptions& given) {
+  AppOptions options = given;
+  if ((options.demo || options.autopilot) && !options.dataDir) {
+    options.throwawayStore = true;
+    std::cerr << "faremeter: " << (options.demo ? "the demo" : "the autopilot")
+              << " plays on a throwaway store in memory; your save in " << resolveDataDir(options).string()
+              << " is not touched (give --data-dir DIR to keep what it does)\n";
+  }
   auto engine = createGameEngine(options);
   int status = 0;
   if (options.script) {

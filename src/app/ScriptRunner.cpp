@@ -264,7 +264,7 @@ struct ScriptRunner::Impl {
     if (c == "scene") {
       need(t, 2, "scene N");
       const int index = parseInt(t[1], "scene index");
-      if (!engine.hasScene(index)) throw CommandError("scene " + std::to_string(index) + " has not been built into this game");
+      if (!engine.hasScene(index)) throw CommandError(engine.noSuchScene(index));
       engine.loadScene(index);
       frames(1);
     } else if (c == "frames") {
@@ -374,6 +374,11 @@ int ScriptRunner::run(const std::filesystem::path& file) {
       err_ << file.string() << ":" << number << ": " << e.what() << "\n";
       return 2;
     }
+  }
+  if (in.bad()) {
+    // A script that stops being readable part way must not pass as one that ran to its end.
+    err_ << file.string() << ":" << number + 1 << ": cannot read the script past line " << number << "\n";
+    return 2;
   }
   return 0;
 }

@@ -1,6 +1,8 @@
 // faremeter: the game in a window, or headless for play scripts, the demo and the autopilot.
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "app/AppOptions.h"
@@ -14,20 +16,38 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", options.headless, "Run without a window (play scripts, demo, autopilot)");
   std::string script, dataDir, autopilot, screenshot;
   std::uint64_t seed = 0;
-  app.add_option("--script", script, "Play a play script (see README)")->check(CLI::ExistingFile);
+  auto* scriptOption = app.add_option("--script", script, "Play a play script (see README)")->check(CLI::ExistingFile);
   app.add_option("--data-dir", dataDir, "Where the settings store and the log live (default $XDG_DATA_HOME/faremeter)");
   auto* seedOption = app.add_option("--seed", seed, "Seed of the random numbers (default: from the clock)");
   app.add_option("--frame-dt", options.frameDt, "Fixed frame time of headless and scripted runs, in seconds")
-      ->check(CLI::Range(0.0005, 1.0 / 3.0));
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            // CLI::Range lets "nan" through: no comparison with it is false.
+            double v = 0;
+            try {
+              v = std::stod(text);
+            } catch (const std::exception&) {
+              return "not a number: " + text;
+            }
+            return std::isfinite(v) && v >= 0.0005 && v <= 1.0 / 3.0 ? "" : "must be from 0.0005 to 0.3333";
+          },
+          "SECONDS in [0.0005, 1/3]"));
   app.add_flag("--log", options.log, "Echo the log to the console");
-  app.add_flag("--demo", options.demo, "Headless: play a short demo and print what happens");
-  auto* autopilotOption = app.add_option("--autopilot", autopilot, "Headless: let the autopilot drive (e.g. 'offroad 1-10', 'city 5')");
+  auto* demoOption = app.add_flag("--demo", options.demo,
+                                  "Headless: the autopilot plays offroad levels 1 to 3 and prints what happens");
+  auto* autopilotOption =
+      app.add_option("--autopilot", autopilot, "Headless: let the autopilot drive offroad levels ('offroad 4', 'offroad 1-10')");
   app.add_flag("--fullscreen", options.fullscreen, "Window: full screen");
   bool noVsync = false;
   app.add_flag("--no-vsync", noVsync, "Window: do not wait for the display (for measuring)");
   app.add_flag("--stats", options.stats, "Window: print the median and 95th-percentile frame time every 5 s");
-  app.add_option("--screenshot", screenshot, "Window: write a PNG of the window after --screenshot-after seconds and exit");
-  app.add_option("--screenshot-after", options.screenshotAfter, "Seconds before --screenshot (default 3)");
+  auto* screenshotOption = app.add_option(
+      "--screenshot", screenshot, "Window: write a PNG of the window after --screenshot-after seconds and exit");
+  app.add_option("--screenshot-after", options.screenshotAfter, "Seconds before --screenshot (default 3)")
+      ->needs(screenshotOption)
+      ->check(CLI::Range(0.0, 3600.0));
+  demoOption->excludes(autopilotOption);
+  scriptOption->excludes(demoOption)->excludes(autopilotOption);
   bool probeWindow = false;
   app.add_flag("--has-window-backend", probeWindow, "Exit 0 when this build can open a window")->group("");
   try {
@@ -46,12 +66,32 @@ int main(int argc, char** argv) {
   if (autopilotOption->count()) options.autopilot = autopilot;
   if (!screenshot.empty()) options.screenshot = screenshot;
   options.vsync = !noVsync;
+  if (options.screenshot) {
+    std::error_code ec;
+    const std::filesystem::path folder = options.screenshot->parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+      std::cerr << "--screenshot: the folder " << folder.string() << " does not exist\n";
+      return 2;
+    }
+  }
 
+  // The demo and the autopilot run headless whatever the display: they print what happens.
+  if (options.demo || options.autopilot) {
+    if (options.screenshot || options.fullscreen) {
+      std::cerr << "--demo and --autopilot run headless: --screenshot and --fullscreen do not apply\n";
+      return 2;
+    }
+    options.headless = true;
+  }
+  if (options.headless && options.screenshot) {
+    std::cerr << "--screenshot needs the window: leave out --headless\n";
+    return 2;
+  }
   if (options.headless) return fm::runHeadless(options);
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!(display && *display) && !(wayland && *wayland)) {
-    std::cerr << "faremeter: no display found. Run with --headless (for example: faremeter --headless --demo).\n";
+    std::cerr << "faremeter: no display found. Run with --headless, or try the demo: faremeter --demo\n";
     return 1;
   }
   if (!fm::hasWindowBackend()) {

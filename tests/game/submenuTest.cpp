@@ -162,7 +162,7 @@ TEST(SubmenuTest, ASceneThatIsNotBuiltKeepsTheOverlayUsable) {
   ASSERT_TRUE(t.click("Restart"));
   t.realSeconds(1.05);
   EXPECT_EQ(t.overlays(), std::vector<std::string>{"PauseMenu"});
-  EXPECT_TRUE(t.logged("scene 1 has not been built"));
+  EXPECT_TRUE(t.logged("there is no scene 1"));
   // Menu still gets the player out.
   ASSERT_TRUE(t.click("Menu"));
   t.realSeconds(1.05);

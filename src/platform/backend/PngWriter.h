@@ -10,7 +10,7 @@ namespace fm {
 
 class PngWriter {
  public:
-  // False with `error` set when the file cannot be written; the directory is created if needed.
+  // False with `error` set when the file cannot be written, its folder missing included.
   static bool write(const std::filesystem::path& file, const std::vector<std::uint8_t>& rgba, int width,
                     int height, std::string& error);
 };

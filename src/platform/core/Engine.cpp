@@ -238,9 +238,16 @@ void Engine::onDeactivated(GameObject& o) {
 
 void Engine::registerScene(int index, SceneBuilder builder) { scenes_[index] = std::move(builder); }
 
+std::string Engine::noSuchScene(int index) const {
+  std::string known;
+  for (const auto& [i, builder] : scenes_) known += (known.empty() ? "" : ", ") + std::to_string(i);
+  return "there is no scene " + std::to_string(index) +
+         (known.empty() ? " (this game has no scenes)" : " (this game has scenes " + known + ")");
+}
+
 bool Engine::loadScene(int index) {
   if (!hasScene(index)) {
-    log_->error("ENGINE: scene " + std::to_string(index) + " has not been built into this game");
+    log_->error("ENGINE: " + noSuchScene(index));
     return false;
   }
   pendingScene_ = index;

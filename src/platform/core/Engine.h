@@ -120,6 +120,8 @@ class Engine {
   // --- scenes and resources ---
   void registerScene(int index, SceneBuilder builder);
   bool hasScene(int index) const { return scenes_.count(index) != 0; }
+  // "there is no scene 7 (this game has scenes 0, 2)": what to say about an index with no scene.
+  std::string noSuchScene(int index) const;
   // Requests loading scene `index` at the start of the next frame. An index with no scene is an
   // error: it is logged, nothing changes, and false is returned.
   bool loadScene(int index);

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The command line: mistakes are status 2 with a line that says what is wrong, and the demo and the
+# autopilot never touch the player's save, with or without a display.
+set -uo pipefail
+game=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/faremeter-cli.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export ALSOFT_DRIVERS=null XDG_DATA_HOME="$work/home"
+failed=0
+
+# expect STATUS TEXT ARGS...: the game run with ARGS exits STATUS and its output holds TEXT.
+expect() {
+  local want=$1 text=$2
+  shift 2
+  local out status
+  out=$("$game" "$@" 2>&1)
+  status=$?
+  if [ "$status" -ne "$want" ] || [[ "$out" != *"$text"* ]]; then
+    echo "FAIL: faremeter $(printf '%q ' "$@" | cut -c1-120): status $status (want $want), output:"
+    echo "$out" | head -5
+    failed=1
+  fi
+}
+
+long=$(printf 'offroad 1%.0s' $(seq 1 3400))  # about 30,000 characters
+expect 2 "levels must run upward within 1 to 10" --autopilot "offroad 99999999999"
+expect 2 "levels must run upward within 1 to 10" --autopilot "offroad 3-2"
+expect 2 "--autopilot takes" --autopilot "$long"
+expect 2 "--autopilot takes" --autopilot "city 5"
+expect 2 "--frame-dt" --headless --frame-dt nan --autopilot "offroad 1"
+expect 2 "--frame-dt" --headless --frame-dt inf --autopilot "offroad 1"
+expect 2 "--frame-dt" --headless --frame-dt 0 --autopilot "offroad 1"
+expect 2 "requires --screenshot" --screenshot-after 2
+expect 2 "does not exist" --screenshot "$work/no/such/folder/shot.png"
+printf 'frames 1\n' >"$work/one.fms"
+expect 2 "needs the window" --headless --screenshot "$work/shot.png" --script "$work/one.fms"
+expect 2 "run headless" --screenshot "$work/shot.png" --autopilot "offroad 1"
+expect 2 "excludes" --demo --autopilot "offroad 1"
+expect 2 "excludes" --script "$work/one.fms" --demo
+[ -e "$work/no" ] && { echo "FAIL: --screenshot created folders"; failed=1; }
+
+# The autopilot without --data-dir, no display and a display alike: it runs headless, says it
+# plays on a throwaway store, and the data home stays empty.
+expect 0 "throwaway store" --autopilot "offroad 1" --frame-dt 0.05
+DISPLAY=:424242 expect 0 "1 of 1 levels cleared" --autopilot "offroad 1" --frame-dt 0.05
+if [ -n "$(ls -A "$work/home" 2>/dev/null)" ]; then
+  echo "FAIL: the autopilot wrote into the data home: $(ls -R "$work/home")"
+  failed=1
+fi
+# With --data-dir it keeps what it did.
+expect 0 "1 of 1 levels cleared" --autopilot "offroad 1" --frame-dt 0.05 --data-dir "$work/kept"
+[ -f "$work/kept/settings.db" ] || { echo "FAIL: --data-dir kept no store"; failed=1; }
+
+# --help lists only what works.
+expect 0 "--autopilot" --help
+"$game" --help | grep -q "'city" && { echo "FAIL: --help offers the city autopilot"; failed=1; }
+exit $failed
