@@ -4,6 +4,9 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -22,9 +25,34 @@ glm::vec3 toAl(const glm::vec3& v) {
   return {v.x, v.y, -v.z};
 }
 
+// Whether this machine has anything OpenAL could play through: a sound server's socket or a sound
+// card. Without one, opening the default device makes ALSA print a page of errors to the console.
+bool soundOutputLikely() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return true;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    const fs::path dir(runtime);
+    if (fs::exists(dir / "pulse" / "native", ec)) return true;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+      if (entry.path().filename().string().rfind("pipewire-", 0) == 0) return true;
+  }
+  for (const auto& entry : fs::directory_iterator("/dev/snd", ec))
+    if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 OpenAlAudio::OpenAlAudio(Log& log) : log_(log) {
+  // OpenAL reads its driver list when it first starts: choose its silent output before that, unless
+  // the player chose a driver.
+  const char* chosen = std::getenv("ALSOFT_DRIVERS");
+  if (!(chosen && *chosen) && !soundOutputLikely()) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    log_.warning("AUDIO: no sound device found; playing silently");
+    std::cerr << "faremeter: no sound device found; playing silently\n";
+  }
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     log_.warning("AUDIO: no sound output device; the game plays silently");
