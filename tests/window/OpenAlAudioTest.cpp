@@ -13,11 +13,16 @@
 #include <vector>
 
 #include "content/sounds/SoundBank.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/OpenAlAudio.h"
 #include "platform/core/Engine.h"
+#include "platform/kit/KitSettings.h"
+#include "platform/kit/VehicleBuilder.h"
+#include "platform/kit/VehicleTuning.h"
+#include "vehicle/KitHooks.h"
 
 namespace fm::test {
 namespace {
@@ -159,6 +164,21 @@ TEST_F(OpenAlAudioTest, GroupAtMinus80DecibelsIsSilentAtZeroHeard) {
   EXPECT_LT(silent, kSilence);
   mixer_->setFloat("vSound", 0);
   s->play();
+  EXPECT_GT(record(0.4), 0.01);
+}
+
+TEST_F(OpenAlAudioTest, VSoundAtMinus80SilencesTheRickshawsEngineAndZeroDoesNot) {
+  installKitHooks(KitSettings::of(*engine_));
+  engine_->audio().registerClip(SoundBank::make("crash"));
+  engine_->createObject("listener")->addComponent<AudioListener>();
+  VehicleTuning tuning = VehicleTuning::autoRickshaw();
+  tuning.engineClip = "engine";
+  VehicleBuilder::build(*engine_, tuning, {0, 0, 2});
+  mixer_->setFloat("vSound", -80);
+  const double silent = record(0.4);
+  EXPECT_GE(silent, 0);
+  EXPECT_LT(silent, kSilence);
+  mixer_->setFloat("vSound", 0);
   EXPECT_GT(record(0.4), 0.01);
 }
 

@@ -42,6 +42,8 @@
 #include "platform/ui/Text.h"
 #include "vehicle/KitHooks.h"
 #include "vehicle/SmooothFollow.h"
+#include "vehicle/changecontrols.h"
+#include "vehicle/inputcontrols.h"
 #include "vehicle/disablesmoothfollow.h"
 
 namespace fm {
@@ -158,6 +160,21 @@ Hud buildHud(Engine& e) {
   wheel->addComponent<Image>()->setSprite("ring");
   wheel->addComponent<KitSteeringWheel>();
   controls->addComponent<KitControls>();
+  // The reverse flag's own handlers (the brake button already holds it through the kit's hook).
+  controls->addComponent<inputcontrols>();
+  // The steering-mode button: tilt steering on and off.
+  auto* steering = panel->addComponent<changecontrols>();
+  GameObject* mode = e.createObject("changeControls", panel);
+  addRect(*mode, {1, 0}, {120, 64}, {-380, 60});
+  mode->addComponent<Image>()->setSprite("panel");
+  mode->getComponent<Image>()->setColor({1, 1, 1, 0.55f});
+  auto* modeLabel = mode->addComponent<Text>();
+  modeLabel->setText("TILT");
+  modeLabel->setFontSize(26);
+  modeLabel->setBold(true);
+  modeLabel->setColor({0.1f, 0.1f, 0.1f, 1});
+  modeLabel->setAlignment(TextAlignment::MiddleCenter);
+  mode->addComponent<Button>()->onClick().addListener(steering, &changecontrols::changeControls);
 
   // The fare panel: the count-up, the deliveries so far, and OK once the count has ended.
   GameObject* fares = e.createObject("FarePanel");
