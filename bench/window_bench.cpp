@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -212,7 +213,8 @@ void buildOffroadStandIn(Engine& e) {
   }
 }
 
-void runScene(benchmark::State& state, std::unique_ptr<Engine> engine, bool offroad) {
+void runScene(benchmark::State& state, std::unique_ptr<Engine> engine, bool offroad,
+              const std::function<void(Engine&)>& afterLoad = {}) {
   WindowBackend::Options options;
   options.audio = false;
   WindowBackend backend(*engine, *window(), options);
@@ -222,6 +224,7 @@ void runScene(benchmark::State& state, std::unique_ptr<Engine> engine, bool offr
     engine->loadScene(kOffroadScene);
   }
   for (int i = 0; i < 30; ++i) engine->runFrame(1.0 / 60);  // settle: uploads, first shadows
+  if (afterLoad) afterLoad(*engine);
   timeFrames(state, [&] {
     backend.pumpEvents();
     engine->runFrame(1.0 / 60);
@@ -253,9 +256,24 @@ void BM_OffroadScene(benchmark::State& state) {
   std::filesystem::remove_all(*options.dataDir, ec);
 }
 
+// The same scene without the overhead map's camera pass: the difference is what the map costs.
+void BM_OffroadSceneWithoutMap(benchmark::State& state) {
+  if (!window()) return state.SkipWithError("no window");
+  AppOptions options;
+  options.dataDir = std::filesystem::temp_directory_path() / ("fm-bench-" + std::to_string(getpid()));
+  options.seed = 1;
+  auto engine = createGameEngine(options);
+  runScene(state, std::move(engine), true, [](Engine& e) {
+    if (GameObject* map = e.findByName("MiniMapCamera")) map->setActive(false);
+  });
+  std::error_code ec;
+  std::filesystem::remove_all(*options.dataDir, ec);
+}
+
 BENCHMARK(BM_FloorClearAndSwap)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Instanced2000Boxes)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_OffroadScene)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_OffroadSceneWithoutMap)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 }  // namespace fm

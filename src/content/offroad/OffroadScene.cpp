@@ -18,6 +18,7 @@
 #include "content/passengers/PassengerTemplates.h"
 #include "content/sounds/SoundBank.h"
 #include "content/textures/ProceduralTextures.h"
+#include "content/vehicles/OrbitCameraRig.h"
 #include "content/vehicles/VehicleRotators.h"
 #include "content/vehicles/VehicleVariants.h"
 #include "menus/OverlayNames.h"
@@ -482,6 +483,8 @@ void buildOffroadScene(Engine& e) {
 
   const Hud hud = buildHud(e);
   MiniMapContent::build(e, *hud.panel, *vehicle.root);
+  OrbitCameraRig::build(e, *camera, *chase, *vehicle.root, *hud.panel,
+                        OrbitCameraRig::standardViews(kCameraDistance, kCameraHeight));
   MiniMapContent::addPlayerItem(*vehicle.root);
   createPauseButton(e);
 
