@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/Log.h"
+
 namespace fm {
 
 struct AppOptions {
@@ -18,6 +20,7 @@ struct AppOptions {
   std::optional<std::uint64_t> seed;             // default: from the clock
   double frameDt = 1.0 / 60.0;                   // headless and scripted frame time, unscaled seconds
   bool log = false;                              // echo log lines to the console
+  LogLevel logLevel = LogLevel::Info;            // the lowest level the console and the log file keep
   bool demo = false;                             // headless demo run
   std::optional<std::string> autopilot;          // autopilot arguments
   // window only

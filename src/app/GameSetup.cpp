@@ -13,6 +13,7 @@ std::unique_ptr<Engine> createGameEngine(const AppOptions& options) {
   config.seed = options.seed ? *options.seed
                              : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   config.logToConsole = options.log;
+  config.logLevel = options.logLevel;
   auto engine = std::make_unique<Engine>(config);
   registerContent(*engine);
   return engine;

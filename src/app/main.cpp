@@ -32,7 +32,13 @@ int main(int argc, char** argv) {
             return std::isfinite(v) && v >= 0.0005 && v <= 1.0 / 3.0 ? "" : "must be from 0.0005 to 0.3333";
           },
           "SECONDS in [0.0005, 1/3]"));
-  app.add_flag("--log", options.log, "Echo the log to the console");
+  std::string logLevel;
+  auto* logOption = app.add_option("--log", logLevel,
+                                   "Echo the log to the console from LEVEL up (default info); 'debug' also keeps "
+                                   "the per-frame lines in the log file")
+                        ->expected(0, 1)
+                        ->type_name("[LEVEL]")
+                        ->check(CLI::IsMember({"", "debug", "info", "warning", "error"}));
   auto* demoOption = app.add_flag("--demo", options.demo,
                                   "Headless: the autopilot plays offroad levels 1 to 3 and prints what happens");
   auto* autopilotOption =
@@ -60,6 +66,10 @@ int main(int argc, char** argv) {
   }
 
   if (probeWindow) return fm::hasWindowBackend() ? 0 : 1;
+  if (logOption->count()) {
+    options.log = true;
+    if (!logLevel.empty()) fm::Log::parseLevel(logLevel, options.logLevel);
+  }
   if (!script.empty()) options.script = script;
   if (!dataDir.empty()) options.dataDir = dataDir;
   if (seedOption->count()) options.seed = seed;

@@ -91,7 +91,7 @@ void levelclearmenu::Next() {
 }
 
 void levelclearmenu::Restart() {
-  engine().log().error("restart");
+  engine().log().info("restart");
   engine().setTimeScale(kResultTimeScale);
   constants::scenetoload = OverlayNames::kOffroadScene;
   engine().loadScene(OverlayNames::kOffroadScene);

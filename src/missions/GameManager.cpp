@@ -187,8 +187,9 @@ void GameManager::start() {
 }
 
 void GameManager::update() {
-  engine().log().error(std::string("pickup") + boolText(constants::pickinstantiated));
-  engine().log().error(std::string("droppoint") + boolText(constants::dropinstantiated));
+  // Every frame: debug lines, kept in the log file only when asked (--log debug).
+  engine().log().debug(std::string("pickup") + boolText(constants::pickinstantiated));
+  engine().log().debug(std::string("droppoint") + boolText(constants::dropinstantiated));
 }
 
 void GameManager::onDestroy() {

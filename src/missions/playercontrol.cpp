@@ -324,7 +324,7 @@ Sequence playercontrol::clearmenu() {
 Sequence playercontrol::counter() {
   engine().log().info("outloop");
   while (i < addedscore) {
-    engine().log().info("loop");
+    engine().log().debug("loop");  // every frame of the count
     i += 5;
     co_await waitSeconds(0.0001);
     if (rewardtext) rewardtext->setText("Fair $" + std::to_string(i));

@@ -117,9 +117,9 @@ void spawner::update() {
     Dropoint();
     constants::ispicked = false;
   }
-  // Diagnostics every frame: not errors, so they stay out of the error level.
-  e.log().info(std::string("pickup") + boolText(constants::pickinstantiated));
-  e.log().info(std::string("droppoint") + boolText(constants::dropinstantiated));
+  // Diagnostics every frame: debug lines, kept in the log file only when asked (--log debug).
+  e.log().debug(std::string("pickup") + boolText(constants::pickinstantiated));
+  e.log().debug(std::string("droppoint") + boolText(constants::dropinstantiated));
   if (Image* bar = damage.get()) {
     bar->setFillAmount(constants::damage / kFullDamage);
     if (bar->fillAmount() == 0 && once) {

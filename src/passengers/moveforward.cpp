@@ -67,10 +67,10 @@ void moveforward::update() {
 void moveforward::onTriggerEnter(Collider& other) {
   if (!isStreetVehicle()) return;
   if (other.gameObject().compareTag("part1")) {
-    engine().log().error("entered");
+    engine().log().info("entered");
     moveAhead(part2);
   } else if (other.gameObject().compareTag("part2")) {
-    engine().log().error("entered");
+    engine().log().info("entered");
     moveAhead(part1);
   }
 }

@@ -20,17 +20,17 @@ void waterdetection::update() {
   }
   if (!wheel->getGroundHit(hit) || !hit.collider) return;
   const GameObject& ground = hit.collider->gameObject();
-  engine().log().error(ground.name());
+  engine().log().debug(ground.name());  // every physics step: a debug line
   if (ground.compareTag("Water")) waterFound();
 }
 
 void waterdetection::onTriggerEnter(Collider& other) {
-  engine().log().error("water0");
+  engine().log().info("water0");
   if (other.gameObject().compareTag("Water")) waterFound();
 }
 
 void waterdetection::waterFound() {
-  engine().log().error("water");
+  engine().log().info("water");
   // Every frame in the water would schedule another fail; one per wheel is enough, and LevelFail
   // makes it one per mission.
   if (scheduled_) return;

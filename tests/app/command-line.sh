@@ -50,6 +50,10 @@ fi
 # With --data-dir it keeps what it did.
 expect 0 "1 of 1 levels cleared" --autopilot "offroad 1" --frame-dt 0.05 --data-dir "$work/kept"
 [ -f "$work/kept/settings.db" ] || { echo "FAIL: --data-dir kept no store"; failed=1; }
+# The director's per-frame lines stay out of the log file unless asked for with --log debug.
+grep -q "pickupTrue" "$work/kept/faremeter.log" && { echo "FAIL: per-frame lines in the log file"; failed=1; }
+expect 0 "debug: pickupTrue" --log debug --autopilot "offroad 1" --frame-dt 0.05 --data-dir "$work/debug"
+grep -q "debug: pickupTrue" "$work/debug/faremeter.log" || { echo "FAIL: --log debug kept no debug lines"; failed=1; }
 
 # --help lists only what works.
 expect 0 "--autopilot" --help

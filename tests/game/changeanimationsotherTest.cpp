@@ -96,7 +96,7 @@ TEST(changeanimationsother, CitySplinemoveLogsTheIndexTwiceBeforeWaitingAndAlway
   s.completePickup();
   s.frame();
   // The first sequence: two index lines at once, nothing more until its 0.3 s are up.
-  EXPECT_EQ(s.linesContaining("error: spawner.instance.randpickup3"), 2u);
+  EXPECT_EQ(s.linesContaining("info: spawner.instance.randpickup3"), 2u);
   EXPECT_EQ(s.linesContaining("info: splinemove"), 0u);
   EXPECT_EQ(s.city->calls.Rotateplayerpickup, 1);
   const double cleared = s.secondsUntil([&] { return !constants::pickupreached; });
@@ -105,7 +105,7 @@ TEST(changeanimationsother, CitySplinemoveLogsTheIndexTwiceBeforeWaitingAndAlway
   s.run(0.5);
   const std::size_t started = static_cast<std::size_t>(s.city->calls.Rotateplayerpickup);
   EXPECT_NEAR(static_cast<double>(started), 18, 1);
-  EXPECT_EQ(s.linesContaining("error: spawner.instance.randpickup3"), 2 * started);
+  EXPECT_EQ(s.linesContaining("info: spawner.instance.randpickup3"), 2 * started);
   EXPECT_EQ(s.linesContaining("info: splinemove"), started);
   EXPECT_EQ(s.city->calls.Dropoint, 1);
 }

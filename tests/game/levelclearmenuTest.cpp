@@ -87,7 +87,7 @@ TEST(LevelclearmenuTest, RestartReloadsTheSameLevelAtOnceWithoutLoadingOverlayOr
   w.frames(1);
   w.engine.setTimeScale(1);
   ASSERT_TRUE(w.click("Restart"));
-  EXPECT_TRUE(w.logged("error: restart"));
+  EXPECT_TRUE(w.logged("info: restart"));
   EXPECT_FLOAT_EQ(w.engine.time().timeScale(), 0.1f);
   EXPECT_FALSE(w.exists("Loading"));
   w.frames(1);

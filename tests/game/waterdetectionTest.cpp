@@ -74,8 +74,8 @@ class waterdetectionTest : public ::testing::Test {
 TEST_F(waterdetectionTest, WheelInWaterFailsOnceASecondLaterEvenAfterLeavingIt) {
   moveTo({0, 0, 20});
   run(0.1f);
-  EXPECT_TRUE(logHas("error: water0"));
-  EXPECT_TRUE(logHas("error: water"));
+  EXPECT_TRUE(logHas("info: water0"));
+  EXPECT_TRUE(logHas("info: water"));
   moveTo({0, 0, 0});  // out again at once
   run(0.1f);
   moveTo({0, 0, 40});  // and into other water
@@ -95,8 +95,8 @@ TEST_F(waterdetectionTest, WheelInWaterFailsOnceASecondLaterEvenAfterLeavingIt) 
 TEST_F(waterdetectionTest, OtherVolumesOnlyWriteTheirEntryLine) {
   moveTo({0, 0, -20});
   run(2);
-  EXPECT_TRUE(logHas("error: water0"));
-  EXPECT_FALSE(logHas("error: water"));
+  EXPECT_TRUE(logHas("info: water0"));
+  EXPECT_FALSE(logHas("info: water"));
   EXPECT_TRUE(hud->activeSelf());
   EXPECT_EQ(engine.countWithTag(OverlayNames::FailMenuTag), 0u);
 }
@@ -105,7 +105,7 @@ TEST_F(waterdetectionTest, ALevelAlreadyEndedIsLeftAlone) {
   ASSERT_TRUE(GameManager::instance->claimLevelEnd());  // the mission controller got there first
   moveTo({0, 0, 20});
   run(2);
-  EXPECT_TRUE(logHas("error: water"));
+  EXPECT_TRUE(logHas("info: water"));
   EXPECT_TRUE(hud->activeSelf());
   EXPECT_EQ(engine.countWithTag(OverlayNames::FailMenuTag), 0u);
 }

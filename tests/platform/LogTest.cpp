@@ -42,15 +42,16 @@ TEST(LogTest, LinesCarryTheirLevel) {
     LogLevel level;
     const char* expected;
   };
-  const Case cases[] = {{LogLevel::Info, "info: fare 12"},
+  const Case cases[] = {{LogLevel::Debug, "debug: fare 12"},
+                        {LogLevel::Info, "info: fare 12"},
                         {LogLevel::Warning, "warning: fare 12"},
                         {LogLevel::Error, "error: fare 12"}};
   Log log;
   for (const Case& c : cases) log.write(c.level, "fare 12");
   log.info("");
-  ASSERT_EQ(log.lines().size(), 4u);
+  ASSERT_EQ(log.lines().size(), 5u);
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(log.lines()[i], cases[i].expected);
-  EXPECT_EQ(log.lines()[3], "info: ");
+  EXPECT_EQ(log.lines()[4], "info: ");
 }
 
 TEST(LogTest, MarkForgetsEarlierLines) {
@@ -146,6 +147,25 @@ TEST_F(LogFileTest, RotatesAtTheCapWithoutLosingRecentLines) {
   again.openFile(dir_, before + 5);
   again.info("this line does not fit");
   EXPECT_EQ(fileLines(current), (std::vector<std::string>{"info: this line does not fit"}));
+}
+
+TEST_F(LogFileTest, PerFrameDebugLinesStayOutOfTheFileUnlessAskedForAndNeverRotateAOneOffOut) {
+  Log log;
+  log.openFile(dir_, 4096);
+  log.error("settings.db was damaged, kept as settings.db.bad-DATE");
+  // An hour of frames at 60 a second, two debug lines each.
+  for (int frame = 0; frame < 60 * 60 * 60; ++frame) {
+    log.debug("pickupTrue");
+    log.debug("droppointFalse");
+  }
+  EXPECT_EQ(fileLines(dir_ / "faremeter.log"),
+            std::vector<std::string>{"error: settings.db was damaged, kept as settings.db.bad-DATE"});
+  // The buffer still has them, for the play scripts.
+  EXPECT_TRUE(log.containsSinceMark("debug: droppointFalse"));
+  // Asked for (--log debug), the file keeps them too.
+  log.setKeptLevel(LogLevel::Debug);
+  log.debug("pickupFalse");
+  EXPECT_EQ(fileLines(dir_ / "faremeter.log").back(), "debug: pickupFalse");
 }
 
 TEST_F(LogFileTest, UnusableDirectoryIsAWarningAndTheBufferGoesOn) {

@@ -47,6 +47,7 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)), random_(config_.seed), sequences_(time_), log_(std::make_unique<Log>()) {
   engineStack().push_back(this);
   log_->setConsole(config_.logToConsole);
+  log_->setKeptLevel(config_.logLevel);
   if (config_.dataDir) {
     log_->openFile(*config_.dataDir);
     settings_ = std::make_unique<SettingsStore>(*log_, *config_.dataDir);

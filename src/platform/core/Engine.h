@@ -29,6 +29,7 @@
 #include "platform/core/SequenceScheduler.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
+#include "platform/services/Log.h"
 
 namespace fm {
 
@@ -63,6 +64,8 @@ struct EngineConfig {
   std::optional<std::filesystem::path> dataDir;
   std::uint64_t seed = 1;
   bool logToConsole = false;
+  // The lowest level the log file and the console keep (the buffer keeps all).
+  LogLevel logLevel = LogLevel::Info;
 };
 
 // Builds one scene into the engine: creates its objects and their components.

@@ -23,6 +23,8 @@ std::string lastSystemError() {
 
 const char* Log::levelName(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug:
+      return "debug";
     case LogLevel::Info:
       return "info";
     case LogLevel::Warning:
@@ -37,8 +39,10 @@ void Log::write(LogLevel level, std::string_view text) {
   std::string line;
   line.reserve(text.size() + 10);
   line.append(levelName(level)).append(": ").append(text);
-  if (console_) std::cerr << line << '\n';
-  if (file_.is_open()) writeToFile(line);
+  if (level >= keptLevel_) {
+    if (console_) std::cerr << line << '\n';
+    if (file_.is_open()) writeToFile(line);
+  }
   append(std::move(line));
 }
 
@@ -125,6 +129,15 @@ void Log::rotate() {
     append(line);
     writeToFile(line);
   }
+}
+
+bool Log::parseLevel(std::string_view name, LogLevel& level) {
+  for (LogLevel l : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error})
+    if (name == levelName(l)) {
+      level = l;
+      return true;
+    }
+  return false;
 }
 
 std::vector<std::string> Log::linesSinceMark() const {

@@ -2,8 +2,11 @@
 // size-capped file in the data directory when one is set, and to the console when asked (--log).
 // The player never sees them.
 //
-// Levels: info and error for the game's own diagnostic lines, warning for the engine's problems.
-// A line reads "info: TEXT", "error: TEXT" or "warning: TEXT".
+// Levels: info and error for the game's own diagnostic lines, warning for the engine's problems,
+// debug for lines written every frame. A line reads "debug: TEXT", "info: TEXT", "warning: TEXT" or
+// "error: TEXT". The buffer keeps every level (scripts read debug lines too); the file and the
+// console keep only lines from the kept level up (info unless asked, `--log debug`), so that
+// per-frame lines never rotate a one-off diagnostic out of the file.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +18,7 @@
 
 namespace fm {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 class Log {
  public:
@@ -29,6 +32,7 @@ class Log {
   Log(const Log&) = delete;
   Log& operator=(const Log&) = delete;
 
+  void debug(std::string_view text) { write(LogLevel::Debug, text); }
   void info(std::string_view text) { write(LogLevel::Info, text); }
   void warning(std::string_view text) { write(LogLevel::Warning, text); }
   void error(std::string_view text) { write(LogLevel::Error, text); }
@@ -39,6 +43,11 @@ class Log {
   void openFile(const std::filesystem::path& directory, std::size_t capBytes = kDefaultFileCap);
   std::filesystem::path filePath() const { return filePath_; }
   void setConsole(bool on) { console_ = on; }
+  // The lowest level the file and the console keep (default info).
+  void setKeptLevel(LogLevel level) { keptLevel_ = level; }
+  LogLevel keptLevel() const { return keptLevel_; }
+  // "debug", "info", "warning", "error"; false for any other name.
+  static bool parseLevel(std::string_view name, LogLevel& level);
 
   // Every buffered line, "level: text", oldest first.
   const std::vector<std::string>& lines() const { return lines_; }
@@ -64,6 +73,7 @@ class Log {
   std::size_t fileBytes_ = 0;
   std::size_t fileCap_ = kDefaultFileCap;
   bool console_ = false;
+  LogLevel keptLevel_ = LogLevel::Info;
 };
 
 }  // namespace fm
