@@ -5,7 +5,14 @@
 
 #include "WindowTestSupport.h"
 #include "content/Content.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/services/SettingsStore.h"
+#include "vehicle/SmooothFollow.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "state/SettingsKeys.h"
@@ -86,6 +93,86 @@ TEST_F(OffroadViewTest, LevelFailOverlayCoversTheScreen) {
   for (int y = 0; y < after.height; y += 4)
     for (int x = 0; x < after.width; x += 4) darker += luminance(after.at(x, y)) < luminance(before.at(x, y)) * 0.7 + 3;
   EXPECT_GT(darker / (double(after.height / 4) * (after.width / 4)), 0.9);
+}
+
+// The model drawn where the physics has the vehicle: seen from the side, from behind and from
+// ahead, the pixels the model covers (the picture with it minus the picture without it) have
+// their box and middle over the projected box of the chassis collider and the wheels.
+TEST_F(OffroadViewTest, RickshawModelDrawsOverItsPhysicsBody) {
+  GameObject* vehicle = engine->findWithTag("Player");
+  GameObject* model = engine->findWithTag("qingchimaterial");
+  ASSERT_TRUE(vehicle && model);
+  ASSERT_TRUE(model->getComponent<MeshRenderer>());
+  engine->findComponent<SmooothFollow>()->setEnabled(false);
+  RenderWorld::of(*engine).sun()->setShadows(false);  // a shadow is not the model
+  Camera* camera = Camera::main(*engine);
+  const Transform& body = vehicle->transform();
+  // The physics: the chassis box and each wheel's sphere, in world space.
+  std::vector<glm::vec3> corners;
+  auto* chassis = vehicle->getComponent<BoxCollider>();
+  for (int c = 0; c < 8; ++c) {
+    const glm::vec3 half = chassis->size() * 0.5f;
+    corners.push_back(body.transformPoint(chassis->center() + half * glm::vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1)));
+  }
+  for (WheelCollider* w : vehicle->getComponentsInChildren<WheelCollider>())
+    for (int c = 0; c < 8; ++c) {
+      // A wheel: its radius round the axle, a tyre's width along it.
+      const glm::vec3 half(0.1f, w->radius(), w->radius());
+      corners.push_back(w->transform().position() + body.rotation() * (half * glm::vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1)));
+    }
+  const glm::vec3 centre = body.transformPoint({0, 1.0f, 0});
+  for (const glm::vec3& offset : {body.right() * 7.0f, -body.forward() * 8.0f, body.forward() * 8.0f}) {
+    camera->transform().setPosition(centre + offset + glm::vec3(0, 1.0f, 0));
+    camera->transform().lookAt(centre);
+    // Without, with, without again: a pixel is the model's when it differs from both pictures
+    // without it, which agree with each other (what animates by itself, markers, is left out).
+    model->setActive(false);
+    runFrames(1);
+    const Picture before = capture();
+    model->setActive(true);
+    runFrames(1);
+    const Picture with = capture();
+    model->setActive(false);
+    runFrames(1);
+    const Picture after = capture();
+    model->setActive(true);
+    const auto differs = [](glm::ivec3 a, glm::ivec3 b) { return glm::any(glm::greaterThan(glm::abs(a - b), glm::ivec3(12))); };
+    glm::ivec4 drawn(with.width, with.height, -1, -1);
+    glm::dvec2 sum(0);
+    long count = 0;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x)
+        if (!differs(before.at(x, y), after.at(x, y)) && differs(with.at(x, y), before.at(x, y))) {
+          drawn = {std::min(drawn.x, x), std::min(drawn.y, y), std::max(drawn.z, x), std::max(drawn.w, y)};
+          sum += glm::dvec2(x, y);
+          ++count;
+        }
+    ASSERT_GT(count, 2000) << "the model is not drawn";
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const glm::vec3& c : corners) {
+      const glm::vec3 s = camera->worldToScreenPoint(c);
+      const glm::vec2 top(s.x, with.height - 1 - s.y);
+      lo = glm::min(lo, top);
+      hi = glm::max(hi, top);
+    }
+    const glm::vec2 middle = glm::vec2(sum / double(count));
+    EXPECT_GT(middle.x, lo.x);
+    EXPECT_LT(middle.x, hi.x);
+    EXPECT_GT(middle.y, lo.y);
+    EXPECT_LT(middle.y, hi.y);
+    // The sides and the bottom where the physics has them (within a tenth of its size); only the
+    // canopy may stand above the chassis box, by less than half its height.
+    const glm::vec2 size = hi - lo;
+    const std::string where = "drawn " + std::to_string(drawn.x) + "," + std::to_string(drawn.y) + " - " +
+                              std::to_string(drawn.z) + "," + std::to_string(drawn.w) + "; physics " +
+                              std::to_string(lo.x) + "," + std::to_string(lo.y) + " - " + std::to_string(hi.x) + "," +
+                              std::to_string(hi.y);
+    EXPECT_NEAR(drawn.x, lo.x, size.x * 0.1f) << where;
+    EXPECT_NEAR(drawn.z, hi.x, size.x * 0.1f) << where;
+    EXPECT_NEAR(drawn.w, hi.y, size.y * 0.1f) << where;
+    EXPECT_GT(drawn.y, lo.y - size.y * 0.45f) << where;
+    EXPECT_LT(drawn.y, lo.y + size.y * 0.1f) << where;
+  }
 }
 
 }  // namespace

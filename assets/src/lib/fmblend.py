@@ -57,8 +57,12 @@ def material(name, rgba, roughness=0.7, metallic=0.0, image=None, emissive=False
     if emissive:
         bsdf.inputs["Emission"].default_value = rgba
         bsdf.inputs["Emission Strength"].default_value = 1.0
+    if rgba[3] < 1:  # see-through: exported as blended
+        m.blend_method = "BLEND"
+        bsdf.inputs["Alpha"].default_value = rgba[3]
     if image is not None:
         tex = m.node_tree.nodes.new("ShaderNodeTexImage")
+        tex.name = "Image Texture"
         tex.image = image
         tex.interpolation = "Linear"
         m.node_tree.links.new(tex.outputs["Color"], bsdf.inputs["Base Color"])
@@ -173,12 +177,94 @@ def game_euler(x, y, z):
     return Euler((math.radians(x), math.radians(z), -math.radians(y)), "XZY")
 
 
+def tube(name, mats, points, radius, parent=None, sides=8, closed=False):
+    """A round tube through `points` (game axes): frames, rails, posts, handlebars, mudguard arcs."""
+    curve = bpy.data.curves.new(name, "CURVE")
+    curve.dimensions = "3D"
+    curve.bevel_depth = radius
+    curve.bevel_resolution = max(0, sides // 4 - 1)
+    curve.use_fill_caps = True
+    spline = curve.splines.new("POLY")
+    spline.points.add(len(points) - 1)
+    for i, p in enumerate(points):
+        v = P(*p)
+        spline.points[i].co = (v.x, v.y, v.z, 1)
+    spline.use_cyclic_u = closed
+    obj = bpy.data.objects.new(name, curve)
+    bpy.context.scene.collection.objects.link(obj)
+    for o in bpy.context.selected_objects:
+        o.select_set(False)
+    bpy.context.view_layer.objects.active = obj
+    obj.select_set(True)
+    bpy.ops.object.convert(target="MESH")
+    obj = bpy.context.view_layer.objects.active
+    obj.name = name
+    for m in _list(mats):
+        obj.data.materials.append(m)
+    for poly in obj.data.polygons:
+        poly.use_smooth = True
+    if parent is not None:
+        obj.parent = parent
+    return obj
+
+
+def arc(center, radius, start_deg, end_deg, steps=10, plane="yz", x=0.0):
+    """Points on an arc in the game's y-z plane (a mudguard over a wheel), angles from +z toward +y."""
+    pts = []
+    for i in range(steps + 1):
+        a = math.radians(start_deg + (end_deg - start_deg) * i / steps)
+        pts.append((x, center[1] + radius * math.sin(a), center[2] + radius * math.cos(a)))
+    return pts
+
+
+def tyre(name, rubber, hub, radius, width, parent=None, at=(0, 0, 0)):
+    """A wheel: a rounded tyre and a hub, its axle along the game's x, centred on the node."""
+    node = empty(name, at, parent)
+    bpy.ops.mesh.primitive_torus_add(major_radius=radius - width * 0.5, minor_radius=width * 0.5,
+                                     major_segments=20, minor_segments=8)
+    t = bpy.context.view_layer.objects.active
+    t.name = name + "_tyre"
+    t.scale = (1, 1, 1)
+    t.rotation_euler = (0, math.radians(90), 0)
+    t.data.materials.append(rubber)
+    for poly in t.data.polygons:
+        poly.use_smooth = True
+    h = cylinder(name + "_hub", hub, (0, 0, 0), radius * 1.15, width * 0.8, axis="x",
+                 vertices=12)
+    wheel = join(name + "_mesh", [t, h])
+    bake_colors(wheel)
+    wheel.parent = node
+    wheel.location = (0, 0, 0)
+    return node
+
+
 def assign_faces(obj, material_index, predicate):
     """Gives the faces whose centre (game axes) passes `predicate` another material slot."""
     for poly in obj.data.polygons:
         c = poly.center
         if predicate(-c.x, c.z, -c.y):
             poly.material_index = material_index
+
+
+def side_uv(obj, z0, z1, y0, y1):
+    """Texture coordinates for a vehicle's paintwork: u along its length (z0 front .. z1 back), v up its
+    side from y0 (the sill, at the texture's v = 0) to y1, so the body texture's band and panel lines
+    run along the vehicle."""
+    mesh = obj.data
+    # One set of coordinates, this one: the file's first is what the game reads.
+    while len(mesh.uv_layers) > 1:
+        mesh.uv_layers.remove(mesh.uv_layers[-1])
+    if not mesh.uv_layers:
+        mesh.uv_layers.new(name="uv")
+    mesh.uv_layers.active_index = 0
+    uv = mesh.uv_layers[0].data
+    world = obj.matrix_world
+    for loop in mesh.loops:
+        w = world @ mesh.vertices[loop.vertex_index].co
+        gy, gz = w.z, -w.y
+        u = (gz - z0) / (z1 - z0)
+        v = (gy - y0) / (y1 - y0)
+        uv[loop.index].uv = (u, 1.0 - v)  # Blender's v runs up, the file's down
 
 
 def _list(mats):
@@ -199,11 +285,120 @@ def join(name, objects, parent=None):
     obj = objects[0]
     obj.name = name
     obj.data.name = name
+    if obj.parent is None and parent is None:
+        # A top node: its origin goes to the model's origin, so that nodes hung under it with
+        # positions in the model's axes land where they are meant to.
+        obj.data.transform(obj.matrix_world)
+        obj.matrix_world = Matrix.Identity(4)
     if parent is not None:
         world = obj.matrix_world.copy()
         obj.parent = parent
         obj.matrix_world = world
     return obj
+
+
+PALETTE = 16  # the palette texture's edge: up to 256 flat colours per model
+_palette = {}
+_palette_image = None
+
+
+def _palette_material():
+    global _palette_image
+    if _palette_image is None:
+        _palette_image = bpy.data.images.new("palette", width=PALETTE, height=PALETTE, alpha=True)
+        m = material("plain", (1, 1, 1, 1), image=_palette_image)
+        m.node_tree.nodes["Image Texture"].interpolation = "Closest"
+    return _materials["plain"]
+
+
+def _palette_uv(rgba):
+    key = tuple(round(float(c), 4) for c in rgba)
+    if key not in _palette:
+        if len(_palette) >= PALETTE * PALETTE:
+            raise SystemExit("more flat colours than the palette holds")
+        _palette[key] = len(_palette)
+    i = _palette[key]
+    col, row = i % PALETTE, i // PALETTE  # row 0 on top, as the game reads the texture
+    return ((col + 0.5) / PALETTE, 1.0 - (row + 0.5) / PALETTE)
+
+
+def _write_palette():
+    if _palette_image is None:
+        return
+    px = [0.0] * (PALETTE * PALETTE * 4)
+    for rgba, i in _palette.items():
+        col, row = i % PALETTE, i // PALETTE
+        at = ((PALETTE - 1 - row) * PALETTE + col) * 4  # Blender stores the bottom row first
+        px[at:at + 4] = list(rgba)
+    _palette_image.pixels = px
+    _palette_image.pack()
+
+
+def bake_colors(obj):
+    """Puts an object's flat material colours into one shared palette texture: each face samples
+    its colour's texel, so a many-coloured part is one mesh with one material ("plain") and one
+    draw in the game. Textured and glowing materials keep their own slots."""
+    mesh = obj.data
+    while len(mesh.uv_layers) > 1:
+        mesh.uv_layers.remove(mesh.uv_layers[-1])
+    if not mesh.uv_layers:
+        mesh.uv_layers.new(name="uv")
+    uv = mesh.uv_layers[0].data
+    plain = _palette_material()
+    keep = lambda mat: mat is not None and (mat == plain or _texture_of(mat) is not None or _glows(mat))
+    slots = list(mesh.materials)
+    kept = [mat for mat in slots if keep(mat) and mat != plain]
+    new_index = {}
+    for i, mat in enumerate(slots):
+        new_index[i] = (1 + kept.index(mat)) if (keep(mat) and mat != plain) else 0
+    old_index = [poly.material_index for poly in mesh.polygons]
+    for poly in mesh.polygons:
+        mat = slots[poly.material_index] if poly.material_index < len(slots) else None
+        if mat is not None and keep(mat):
+            continue
+        rgba = (1, 1, 1, 1) if mat is None else tuple(
+            mat.node_tree.nodes["Principled BSDF"].inputs["Base Color"].default_value)
+        at = _palette_uv(rgba)
+        for li in poly.loop_indices:
+            uv[li].uv = at
+    # (Clearing the slots resets every face's index, so they are set again afterwards.)
+    mesh.materials.clear()
+    mesh.materials.append(plain)
+    for mat in kept:
+        mesh.materials.append(mat)
+    for poly, i in zip(mesh.polygons, old_index):
+        poly.material_index = new_index.get(i, 0)
+    return obj
+
+
+def _texture_of(mat):
+    if not mat.use_nodes:
+        return None
+    for n in mat.node_tree.nodes:
+        if n.type == "TEX_IMAGE":
+            return n
+    return None
+
+
+def _glows(mat):
+    if not mat.use_nodes:
+        return False
+    e = mat.node_tree.nodes["Principled BSDF"].inputs["Emission Strength"].default_value
+    c = mat.node_tree.nodes["Principled BSDF"].inputs["Emission"].default_value
+    return e > 0 and (c[0] + c[1] + c[2]) > 0
+
+
+def share_mesh(name, source, at, parent=None):
+    """Another node showing `source`'s mesh (the file stores it once, the game draws them together)."""
+    node = empty(name, at, parent)
+    for child in source.children:
+        copy = bpy.data.objects.new(child.name, child.data)
+        bpy.context.scene.collection.objects.link(copy)
+        copy.parent = node
+        copy.matrix_parent_inverse = child.matrix_parent_inverse.copy()
+        copy.location = child.location
+        copy.rotation_euler = child.rotation_euler
+    return node
 
 
 # ---- skeletons and clips ---------------------------------------------------------------------
@@ -278,6 +473,7 @@ def clip(arm, name, frames, keys):
 # ---- export ----------------------------------------------------------------------------------
 
 def export(path, animations=False):
+    _write_palette()
     bpy.ops.export_scene.gltf(
         filepath=path,
         export_format="GLB",

@@ -20,6 +20,8 @@
 #include "content/textures/ProceduralTextures.h"
 #include "content/vehicles/OrbitCameraRig.h"
 #include "content/vehicles/VehicleRotators.h"
+#include "content/vehicles/VehicleModels.h"
+#include "state/constants.h"
 #include "content/vehicles/VehicleVariants.h"
 #include "menus/OverlayNames.h"
 #include "menus/SoundToggle.h"
@@ -292,43 +294,16 @@ Vehicle buildVehicle(Engine& e) {
   tuning.skidClip = kSkidClip;
   tuning.brakeClip = kBrakeClip;
   tuning.windClip = kWindClip;
-  GameObject* bodyObject = e.createObject("body", root);
+  // The model: paintwork, trim, wheels, handlebar and driver, in the chosen variant's colours.
+  GameObject* bodyObject = buildVehicleModel(e, *root, VehicleMode::Offroad,
+                                             vehicleVariant(VehicleMode::Offroad, constants::currentplayer));
   bodyObject->setTag("qingchimaterial");
-  MaterialPtr paint = makeMaterial({1, 1, 1, 1}, ProceduralTextures::vehicleBody(vehicleVariants(VehicleMode::Offroad)[0]), "qingchipaint");
-  const MaterialPtr dark = makeMaterial({0.12f, 0.12f, 0.13f, 1}, nullptr, "qingchitrim");
-  const MaterialPtr canopy = makeMaterial({0.15f, 0.30f, 0.20f, 1}, nullptr, "qingchicanopy");
-  MeshBuilder shell;
-  shell.box({1.2f, 0.5f, 1.3f}, MeshBuilder::pose({0, 0.75f, -0.45f}));  // passenger tub
-  shell.box({0.5f, 0.35f, 1.1f}, MeshBuilder::pose({0, 0.7f, 0.55f}));   // fuel tank and frame
-  shell.box({1.2f, 0.1f, 0.2f}, MeshBuilder::pose({0, 1.05f, -1.05f}));  // backrest rail
-  v.body = bodyObject->addComponent<MeshRenderer>(shell.build("qingchibody"), paint);
-  ModelBuilder model(e, bodyObject);
-  model.box("seat", dark, {0, 1.02f, -0.45f}, {1.1f, 0.12f, 0.6f});
-  model.box("roof", canopy, {0, 1.95f, -0.45f}, {1.3f, 0.06f, 1.5f});
-  for (float x : {-0.6f, 0.6f})
-    for (float z : {-1.15f, 0.25f}) model.cylinder("post", dark, {x, 1.45f, z}, {0.05f, 1.0f, 0.05f});
-  model.cylinder("fork", dark, {0, 0.75f, 1.05f}, {0.06f, 0.9f, 0.06f}, {-20, 0, 0});
-  // The handlebar turns about its own z axis, here pointed up the steering column.
-  GameObject* bar = model.group("handlebar", {0, 1.15f, 0.92f}, {-90, 0, 0});
-  model.box("bar", dark, {0, 0, 0}, {0.75f, 0.05f, 0.05f}, {}, bar);
-  model.box("headlight", unlit({1, 0.95f, 0.7f, 1}, "headlight"), {0, 0.95f, 1.12f}, {0.2f, 0.14f, 0.06f});
+  v.body = bodyObject->getComponent<MeshRenderer>();
 
   v.viewpoint = e.createObject("viewpoint", root);
   v.viewpoint->transform().setLocalPosition(kViewpoint);
 
   VehicleBuilder::buildInto(*root, tuning);
-  // Visible wheels at the kit's wheel centres, turned by their physics wheels (VehicleRotators).
-  const MaterialPtr rubber = makeMaterial({0.08f, 0.08f, 0.08f, 1}, nullptr, "tyre");
-  const MaterialPtr hub = makeMaterial({0.6f, 0.6f, 0.62f, 1}, nullptr, "hub");
-  for (auto [visible, physics] : {std::pair{"wheel_front", "FrontWheel"}, std::pair{"wheel_rear_left", "RearWheelLeft"},
-                                  std::pair{"wheel_rear_right", "RearWheelRight"}})
-    for (GameObject* o : e.objects())
-      if (o->name() == physics && o->transform().isChildOf(root->transform())) {
-        GameObject* wheel = model.group(visible, o->transform().localPosition() + o->parent()->transform().localPosition());
-        const float d = tuning.wheelRadius * 2;
-        model.cylinder("tyre", rubber, {0, 0, 0}, {d, 0.2f, d}, {0, 0, 90}, wheel);
-        model.box("spoke", hub, {0, 0, 0}, {0.22f, d * 0.8f, 0.08f}, {}, wheel);
-      }
   // Each wheel watches for water: its ground check and a sensor the size of the tyre.
   for (const char* name : {"FrontWheel", "RearWheelLeft", "RearWheelRight"})
     for (GameObject* o : e.objects())
