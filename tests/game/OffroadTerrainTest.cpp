@@ -158,5 +158,19 @@ TEST_F(OffroadTerrainTest, EveryLevelStaysWithinItsStatedErrorOfTheFinest) {
   }
 }
 
+// Every load of the scene in one run shares the ground the first one built.
+TEST(OffroadTerrainReuseTest, LaterBuildsShareTheFirstBuildsMeshAndGrid) {
+  Engine engine;
+  GameObject* first = OffroadTerrain::build(engine);
+  const MeshPtr mesh = first->getComponent<MeshRenderer>()->mesh();
+  const auto grid = first->getComponentInChildren<HeightFieldCollider>()->grid();
+  engine.destroy(first);
+  engine.runFrame(1.0 / 60);
+  GameObject* again = OffroadTerrain::build(engine);
+  EXPECT_EQ(again->getComponent<MeshRenderer>()->mesh(), mesh);
+  EXPECT_EQ(again->getComponentInChildren<HeightFieldCollider>()->grid(), grid);
+  EXPECT_EQ(grid->samplesX(), OffroadTerrain::kSamples);
+}
+
 }  // namespace
 }  // namespace fm

@@ -12,6 +12,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/HeightFieldCollider.h"
+#include "platform/physics/HeightGrid.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -139,6 +140,35 @@ TEST_F(PhysicsTest, HeightFieldFollowsItsSamples) {
   ASSERT_TRUE(PhysicsWorld::of(engine).raycast({7, 10, 3}, {0, -1, 0}, 20, hit));
   EXPECT_NEAR(hit.point.y, 0.7f, 1e-3f);
   EXPECT_EQ(hit.collider, field);
+}
+
+// Ground kept for a run (a scene loaded again and again) builds its Bullet data once: each new
+// collider on the same grid or mesh data reuses it, and collides as the first did.
+TEST_F(PhysicsTest, SharedGroundDataIsBuiltOnceAndServesEveryLoad) {
+  std::vector<float> heights;
+  for (int k = 0; k < 11; ++k)
+    for (int i = 0; i < 11; ++i) heights.push_back(i * 0.1f);
+  const auto grid = std::make_shared<const HeightGrid>(11, 11, 1, heights);
+  auto mesh = std::make_shared<TriangleMeshData>();
+  mesh->positions = {{20, 2, 0}, {30, 2, 0}, {30, 2, 10}, {20, 2, 10}};
+  mesh->indices = {0, 1, 2, 0, 2, 3};
+  const std::shared_ptr<const TriangleMeshData> sharedMesh = mesh;
+  const std::vector<const btBvhTriangleMeshShape*>* gridShapes = nullptr;
+  for (int load = 0; load < 3; ++load) {
+    GameObject* hill = engine.createObject("Hill");
+    hill->addComponent<HeightFieldCollider>()->setGrid(grid);
+    hill->addComponent<MeshCollider>()->setMesh(sharedMesh);
+    RaycastHit hit;
+    ASSERT_TRUE(PhysicsWorld::of(engine).raycast({7, 10, 3}, {0, -1, 0}, 20, hit)) << "load " << load;
+    EXPECT_NEAR(hit.point.y, 0.7f, 1e-3f);
+    ASSERT_TRUE(PhysicsWorld::of(engine).raycast({25, 10, 5}, {0, -1, 0}, 20, hit)) << "load " << load;
+    EXPECT_NEAR(hit.point.y, 2, 1e-3f);
+    if (!gridShapes) gridShapes = &grid->meshShapes({1, 1, 1});
+    EXPECT_EQ(&grid->meshShapes({1, 1, 1}), gridShapes);
+    EXPECT_EQ(sharedMesh->built.size(), 1u);
+    engine.destroy(hill);
+    run(1);
+  }
 }
 
 // ------------------------------------------------------------------ triggers

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <vector>
 
 #include "content/offroad/OffroadLayout.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ParallelFor.h"
+#include "platform/core/RunCache.h"
 #include "platform/physics/HeightFieldCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -65,20 +68,49 @@ void forEachLeg(F&& f) {
   }
 }
 
+// What the shaping needs of each pad and pond, worked out once: the hills' height at its centre.
+struct ShapeTables {
+  struct Pad {
+    glm::vec2 centre;
+    float height;
+  };
+  struct Bowl {
+    glm::vec2 centre;
+    float radius;
+    float surface;
+  };
+  std::vector<Pad> pads;
+  std::vector<Bowl> bowls;
+};
+
+const ShapeTables& shapeTables() {
+  static const ShapeTables tables = [] {
+    ShapeTables t;
+    forEachPad([&](const glm::vec2& c) { t.pads.push_back({c, hills(c.x, c.y)}); });
+    for (const Pond& pond : kPonds)
+      t.bowls.push_back({pond.centre, pond.radius, hills(pond.centre.x, pond.centre.y) - kPondSink});
+    return t;
+  }();
+  return tables;
+}
+
 float shapedHeight(float x, float z) {
+  const ShapeTables& tables = shapeTables();
   const glm::vec2 p(x, z);
   float h = hills(x, z);
-  forEachPad([&](const glm::vec2& c) {
-    const float w = 1 - smoothstep(kPadRadius, kPadRadius + kPadBlend, glm::length(p - c));
-    h = h + (hills(c.x, c.y) - h) * w;
-  });
-  for (std::size_t i = 0; i < kPonds.size(); ++i) {
-    const Pond& pond = kPonds[i];
-    const float d = glm::length(p - pond.centre);
-    const float surface = hills(pond.centre.x, pond.centre.y) - kPondSink;
-    const float bowl = d < pond.radius ? surface - kPondBedDepth * (1 - (d / pond.radius) * (d / pond.radius))
-                                       : surface + (d - pond.radius) * 0.25f;
-    h = std::min(h, bowl);
+  constexpr float kPadReach = kPadRadius + kPadBlend;
+  for (const ShapeTables::Pad& pad : tables.pads) {
+    // Beyond its blend a pad leaves the ground alone (its weight is 0).
+    const glm::vec2 d = p - pad.centre;
+    if (std::abs(d.x) >= kPadReach || std::abs(d.y) >= kPadReach) continue;
+    const float w = 1 - smoothstep(kPadRadius, kPadReach, glm::length(d));
+    h = h + (pad.height - h) * w;
+  }
+  for (const ShapeTables::Bowl& bowl : tables.bowls) {
+    const float d = glm::length(p - bowl.centre);
+    const float depth = d < bowl.radius ? bowl.surface - kPondBedDepth * (1 - (d / bowl.radius) * (d / bowl.radius))
+                                        : bowl.surface + (d - bowl.radius) * 0.25f;
+    h = std::min(h, depth);
   }
   for (const Canyon& c : kCanyons) {
     const float d = segmentDistance(p, c.from, c.to);
@@ -229,16 +261,15 @@ MeshPtr buildGroundMesh(const std::vector<float>& heights, const std::vector<glm
   std::vector<std::vector<glm::vec2>> errors(kChunks * kChunks);
   std::vector<std::vector<std::array<float, 4>>> edges(kChunks * kChunks);
   std::vector<std::array<float, 4>> worstEdge(kChunks * kChunks, std::array<float, 4>{});
-  for (int cz = 0; cz < kChunks; ++cz)
-    for (int cx = 0; cx < kChunks; ++cx) {
-      const int c = cz * kChunks + cx;
-      for (int step : kLevelSteps) {
-        levels[c].push_back(sampleLevel(grid, cx * kChunkCells, cz * kChunkCells, step));
-        errors[c].push_back(step == 1 ? glm::vec2(0) : levelError(grid, levels[c].back()));
-        edges[c].push_back(edgeErrors(grid, levels[c].back()));
-        for (int n = 0; n < 4; ++n) worstEdge[c][n] = std::max(worstEdge[c][n], edges[c].back()[n]);
-      }
+  parallelFor(kChunks * kChunks, [&](std::size_t c) {
+    const int cx = static_cast<int>(c) % kChunks, cz = static_cast<int>(c) / kChunks;
+    for (int step : kLevelSteps) {
+      levels[c].push_back(sampleLevel(grid, cx * kChunkCells, cz * kChunkCells, step));
+      errors[c].push_back(step == 1 ? glm::vec2(0) : levelError(grid, levels[c].back()));
+      edges[c].push_back(edgeErrors(grid, levels[c].back()));
+      for (int n = 0; n < 4; ++n) worstEdge[c][n] = std::max(worstEdge[c][n], edges[c].back()[n]);
     }
+  });
 
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> fine, patchIndices;
@@ -333,23 +364,49 @@ float OffroadTerrain::pondLevel(int index) {
   return hills(pond.centre.x, pond.centre.y) - kPondSink;
 }
 
-GameObject* OffroadTerrain::build(Engine& engine) {
-  std::vector<float> heights(static_cast<std::size_t>(kSamples * kSamples));
-  for (int k = 0; k < kSamples; ++k)
-    for (int i = 0; i < kSamples; ++i) heights[k * kSamples + i] = heightAt(sampleCoord(i), sampleCoord(k));
-  std::vector<glm::u8vec4> colours(heights.size());
-  for (int k = 0; k < kSamples; ++k)
-    for (int i = 0; i < kSamples; ++i)
-      colours[k * kSamples + i] = groundColour(sampleCoord(i), sampleCoord(k), heights[k * kSamples + i]);
+namespace {
 
+// The ground's data, built once per run: every load of the scene shares the grid (and with it the
+// collider's Bullet shape) and the mesh.
+struct Ground {
+  std::shared_ptr<const HeightGrid> grid;
+  MeshPtr mesh;
+};
+
+Ground buildGround() {
+  using T = OffroadTerrain;
+  std::vector<float> heights(static_cast<std::size_t>(T::kSamples * T::kSamples));
+  parallelFor(T::kSamples, [&](std::size_t k) {
+    for (int i = 0; i < T::kSamples; ++i)
+      heights[k * T::kSamples + i] = T::heightAt(sampleCoord(i), sampleCoord(static_cast<int>(k)));
+  });
+  Ground g;
+  g.grid = std::make_shared<const HeightGrid>(T::kSamples, T::kSamples, T::kSpacing, heights);
+  // The collider's tree and edge data take as long as the mesh: build them on a worker meanwhile
+  // (the collider, created at scale 1 under the root, finds them ready).
+  auto collider = std::async(std::launch::async, [grid = g.grid] { grid->meshShapes(glm::vec3(1)); });
+  std::vector<glm::u8vec4> colours(heights.size());
+  parallelFor(T::kSamples, [&](std::size_t k) {
+    for (int i = 0; i < T::kSamples; ++i)
+      colours[k * T::kSamples + i] =
+          groundColour(sampleCoord(i), sampleCoord(static_cast<int>(k)), heights[k * T::kSamples + i]);
+  });
+  g.mesh = buildGroundMesh(heights, colours);
+  collider.wait();
+  return g;
+}
+
+}  // namespace
+
+GameObject* OffroadTerrain::build(Engine& engine) {
+  const auto ground = RunCache::of(engine).get<Ground>("offroad.ground", buildGround);
   GameObject* root = engine.createObject("Terrain");
-  root->addComponent<MeshRenderer>(buildGroundMesh(heights, colours),
-                                   makeMaterial({1, 1, 1, 1}, nullptr, "ground"));
-  GameObject* ground = engine.createObject("TerrainCollider", root);
-  ground->transform().setLocalPosition({-kHalfSize, 0, -kHalfSize});
-  auto* collider = ground->addComponent<HeightFieldCollider>();
-  collider->setFriction(0.9f);
-  collider->setHeights(kSamples, kSamples, kSpacing, std::move(heights));
+  root->addComponent<MeshRenderer>(ground->mesh, makeMaterial({1, 1, 1, 1}, nullptr, "ground"));
+  GameObject* collider = engine.createObject("TerrainCollider", root);
+  collider->transform().setLocalPosition({-kHalfSize, 0, -kHalfSize});
+  auto* field = collider->addComponent<HeightFieldCollider>();
+  field->setFriction(0.9f);
+  field->setGrid(ground->grid);
   return root;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/physics/MeshCollider.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <btBulletCollisionCommon.h>
 
 #include "platform/core/Engine.h"
@@ -9,33 +10,40 @@
 
 namespace fm {
 
-namespace {
-
-// Bullet reads the triangles in place: the shape keeps the mesh data alive for as long as it lives.
-struct MeshArrayHolder {
-  MeshArrayHolder(std::shared_ptr<const TriangleMeshData> mesh, const glm::vec3& scale)
-      : data(std::move(mesh)),
-        array(static_cast<int>(data->indices.size() / 3),
-              reinterpret_cast<int*>(const_cast<std::uint32_t*>(data->indices.data())),
-              3 * sizeof(std::uint32_t), static_cast<int>(data->positions.size()),
-              const_cast<btScalar*>(&data->positions.front().x), sizeof(glm::vec3)) {
+// Bullet reads the triangles in place: the shape lives with the data.
+struct TriangleMeshData::Built {
+  Built(const TriangleMeshData& data, const glm::vec3& s)
+      : scale(s),
+        array(static_cast<int>(data.indices.size() / 3),
+              reinterpret_cast<int*>(const_cast<std::uint32_t*>(data.indices.data())),
+              3 * sizeof(std::uint32_t), static_cast<int>(data.positions.size()),
+              const_cast<btScalar*>(&data.positions.front().x), sizeof(glm::vec3)) {
     array.setScaling(toBt(scale));
-  }
-  std::shared_ptr<const TriangleMeshData> data;
-  btTriangleIndexVertexArray array;
-};
-
-class OwnedMeshShape : private MeshArrayHolder, public btBvhTriangleMeshShape {
- public:
-  OwnedMeshShape(std::shared_ptr<const TriangleMeshData> mesh, const glm::vec3& scale)
-      : MeshArrayHolder(std::move(mesh), scale), btBvhTriangleMeshShape(&array, true) {
+    shape = std::make_unique<btBvhTriangleMeshShape>(&array, true);
     // Which triangle edges are inner ones, so that a body sliding or resting across them is not
     // kicked by their edges (see PhysicsWorld's contact callback).
-    btGenerateInternalEdgeInfo(this, &edges);
+    btGenerateInternalEdgeInfo(shape.get(), &edges);
   }
+  glm::vec3 scale;
+  btTriangleIndexVertexArray array;
+  std::unique_ptr<btBvhTriangleMeshShape> shape;
+  btTriangleInfoMap edges;
+};
+
+namespace {
+
+// A light handle on the data's shared shape, keeping the data alive while it lives.
+class SharedMeshShape : public btScaledBvhTriangleMeshShape {
+ public:
+  SharedMeshShape(std::shared_ptr<const TriangleMeshData> mesh,
+                  std::shared_ptr<TriangleMeshData::Built> built)
+      : btScaledBvhTriangleMeshShape(built->shape.get(), btVector3(1, 1, 1)),
+        mesh_(std::move(mesh)),
+        built_(std::move(built)) {}
 
  private:
-  btTriangleInfoMap edges;
+  std::shared_ptr<const TriangleMeshData> mesh_;
+  std::shared_ptr<TriangleMeshData::Built> built_;
 };
 
 }  // namespace
@@ -44,6 +52,10 @@ void MeshCollider::setMesh(std::vector<glm::vec3> positions, std::vector<std::ui
   auto mesh = std::make_shared<TriangleMeshData>();
   mesh->positions = std::move(positions);
   mesh->indices = std::move(indices);
+  setMesh(std::shared_ptr<const TriangleMeshData>(std::move(mesh)));
+}
+
+void MeshCollider::setMesh(std::shared_ptr<const TriangleMeshData> mesh) {
   mesh_ = std::move(mesh);
   shapeChanged();
 }
@@ -70,7 +82,14 @@ std::unique_ptr<btCollisionShape> MeshCollider::createShape(const glm::vec3& sca
 
 std::unique_ptr<btCollisionShape> MeshCollider::meshShape(std::shared_ptr<const TriangleMeshData> mesh,
                                                           const glm::vec3& scale) {
-  return std::make_unique<OwnedMeshShape>(std::move(mesh), scale);
+  std::shared_ptr<TriangleMeshData::Built> built;
+  {
+    std::lock_guard lock(mesh->builtMutex);
+    for (const auto& b : mesh->built)
+      if (b->scale == scale) built = b;
+    if (!built) built = mesh->built.emplace_back(std::make_shared<TriangleMeshData::Built>(*mesh, scale));
+  }
+  return std::make_unique<SharedMeshShape>(std::move(mesh), std::move(built));
 }
 
 void MeshCollider::describe(FieldList& fields) const {

@@ -143,18 +143,54 @@ BodySlot* owningBody(const GameObject& object, const Rigidbody* skip = nullptr) 
   return nullptr;
 }
 
+// Triangle meshes carry the edge data that adjustMeshContact reads; a height field is a compound
+// of them.
+bool carriesEdgeInfo(const btCollisionShape& shape) {
+  switch (shape.getShapeType()) {
+    case TRIANGLE_MESH_SHAPE_PROXYTYPE:
+    case SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE:
+      return true;
+    case COMPOUND_SHAPE_PROXYTYPE: {
+      const auto& compound = static_cast<const btCompoundShape&>(shape);
+      return compound.getNumChildShapes() > 0 &&
+             compound.getChildShape(0)->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+    }
+    default:
+      return false;
+  }
+}
+
+// Bends the normal of a contact on triangle `tri` (partId, index) to the face's normal when it
+// lies on an inner edge. Bullet's utility finds the edge data through the collision object's
+// shape; for a mesh inside a compound it is shown the mesh itself on a stand-in object.
+void adjustEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapper* tri, const btCollisionObjectWrapper* other,
+                       int partId, int index) {
+  const btCollisionShape* top = tri->getCollisionObject()->getCollisionShape();
+  if (top->getShapeType() != COMPOUND_SHAPE_PROXYTYPE || !tri->m_parent) {
+    btAdjustInternalEdgeContacts(cp, tri, other, partId, index);
+    return;
+  }
+  const btCollisionShape* mesh = tri->m_parent->getCollisionShape();
+  if (mesh->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
+  btCollisionObject standIn;
+  standIn.setCollisionShape(const_cast<btCollisionShape*>(mesh));
+  const btCollisionObjectWrapper wrapper(tri->m_parent, tri->getCollisionShape(), &standIn, tri->getWorldTransform(),
+                                         partId, index);
+  btAdjustInternalEdgeContacts(cp, &wrapper, other, partId, index);
+}
+
 // Bullet asks this for every new contact with a triangle mesh: bend the normals of contacts on
 // inner edges to the face's normal (the mesh shape carries the edge information).
 bool adjustMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
                        const btCollisionObjectWrapper* w1, int part1, int index1) {
   if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
-    btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
+    adjustEdgeContact(cp, w1, w0, part1, index1);
   } else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
     // The utility expects the mesh second: look at the contact from the other side.
     cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
     std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
     std::swap(cp.m_localPointA, cp.m_localPointB);
-    btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
+    adjustEdgeContact(cp, w0, w1, part0, index0);
     cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
     std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
     std::swap(cp.m_localPointA, cp.m_localPointB);
@@ -347,9 +383,7 @@ struct PhysicsWorld::Impl {
     o.setUserIndex(kColliderObject);
     o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                         (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0) |
-                        (s.shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE
-                             ? btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK
-                             : 0));
+                        (carriesEdgeInfo(*s.shape) ? btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK : 0));
     applyMaterial(s, o);
     o.setWorldTransform(colliderPose(s));
     s.stamp = s.collider->transform().hierarchyStamp();
