@@ -7,6 +7,7 @@
 
 #include "app/ScriptHooks.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldList.h"
 #include "platform/services/SettingsStore.h"
 #include "state/SettingsKeys.h"
 #include "state/constants.h"
@@ -15,6 +16,7 @@ namespace fm {
 
 namespace {
 
+constexpr int kCityScene = 1;
 constexpr int kOffroadScene = 2;
 constexpr int kLevelCount = 10;
 // A level that neither clears nor fails this long after its limit is stuck (a vehicle on its roof).
@@ -33,7 +35,8 @@ bool parseAutopilotPlan(const std::string& text, AutopilotPlan& plan, std::strin
   // long arguments, and std::stoi threw on numbers past an int.
   constexpr std::size_t kLongestShown = 60;
   const std::string shown = text.size() > kLongestShown ? text.substr(0, kLongestShown) + "..." : text;
-  const std::string usage = "--autopilot takes \"offroad N\" or \"offroad N-M\" (levels 1 to 10), got \"" + shown + "\"";
+  const std::string usage = "--autopilot takes \"offroad N\" or \"offroad N-M\" (levels 1 to 10) or \"city N\" "
+                            "(N deliveries, 1 to 1000), got \"" + shown + "\"";
   std::size_t i = 0;
   auto spaces = [&] {
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
@@ -50,6 +53,17 @@ bool parseAutopilotPlan(const std::string& text, AutopilotPlan& plan, std::strin
     return i > begin;
   };
   spaces();
+  const std::string city = "city";
+  if (text.compare(i, city.size(), city) == 0) {
+    i += city.size();
+    const std::size_t afterCity = i;
+    spaces();
+    if (i == afterCity || !number(plan.cityDeliveries)) return error = usage, false;
+    spaces();
+    if (i != text.size() || plan.cityDeliveries < 1 || plan.cityDeliveries >= 1000) return error = usage, false;
+    return true;
+  }
+  plan.cityDeliveries = 0;
   const std::string word = "offroad";
   if (text.compare(i, word.size(), word) != 0) return error = usage, false;
   i += word.size();
@@ -72,7 +86,90 @@ bool parseAutopilotPlan(const std::string& text, AutopilotPlan& plan, std::strin
   return true;
 }
 
+namespace {
+
+// N deliveries in a row in the city: OK on each fare panel as a player would press it; the run ends
+// early when it fails.
+int runCity(Engine& engine, int deliveries, double frameDt, std::ostream& out) {
+  if (!engine.hasScene(kCityScene)) {
+    out << "autopilot: the city scene is not built into this game\n";
+    return 1;
+  }
+  engine.settings().setInt(SettingsKeys::Mode, SettingsKeys::kCityMode);
+  constants::scenetoload = kCityScene;
+  engine.setTimeScale(1);
+  engine.loadScene(kCityScene);
+  engine.runFrame(frameDt);
+  auto* hooks = engine.service<ScriptHooks>();
+  std::string error;
+  if (!hooks || !hooks->autopilot(true, error)) {
+    out << "autopilot: " << (error.empty() ? "this game has no autopilot" : error) << "\n";
+    return 1;
+  }
+  const int scoreBefore = engine.settings().getInt(SettingsKeys::score);
+  double pickupTotal = 0, dropTotal = 0, pickupLimits = 0, dropLimits = 0;
+  double legStart = engine.time().time();
+  bool onDrop = false;
+  int done = 0;
+  int pickupIndex = -1;
+  std::string outcome;
+  double lastProgress = engine.time().time();
+  while (outcome.empty()) {
+    engine.runFrame(frameDt);
+    const double now = engine.time().time();
+    Component* director = engine.findComponentByTypeName("spawner");
+    FieldList fields;
+    if (director) director->describe(fields);
+    const int index = fields.values().value("randpickup", -1);
+    if (!onDrop && constants::dropinstantiated && engine.findWithTag("droppoint")) {
+      pickupIndex = index;
+      const double leg = now - legStart;
+      pickupTotal += leg;
+      pickupLimits += constants::pickuptime[std::clamp(index, 0, 9)];
+      out << "delivery " << done + 1 << ": " << clock(leg) << "  picked up at point " << index << " (limit "
+          << constants::pickuptime[std::clamp(index, 0, 9)] << " s)\n";
+      onDrop = true;
+      legStart = now;
+      lastProgress = now;
+    }
+    if (onDrop && constants::targetscompleted > done) {
+      const double leg = now - legStart;
+      dropTotal += leg;
+      dropLimits += constants::droptime[std::clamp(pickupIndex, 0, 9)];
+      ++done;
+      out << "delivery " << done << ": " << clock(leg) << "  dropped (limit "
+          << constants::droptime[std::clamp(pickupIndex, 0, 9)] << " s), fare paid, score $"
+          << engine.settings().getInt(SettingsKeys::score) << ", damage " << constants::damage << "\n";
+      onDrop = false;
+      lastProgress = now;
+    }
+    // The fare panel waits for OK at time scale 0: press it.
+    if (GameObject* ok = engine.findByName("collect"); ok && ok->activeInHierarchy() && engine.time().timeScale() == 0) {
+      if (Component* control = engine.findComponentByTypeName("playercontrol")) control->callMethod("ok");
+      if (done >= deliveries) outcome = "done";
+      legStart = engine.time().time();
+    }
+    if (engine.findWithTag("FailMenu")) outcome = "failed";
+    else if (now - lastProgress > 400) outcome = "stuck";
+    else if (engine.quitRequested()) outcome = "quit";
+  }
+  out << "city: " << outcome << " after " << done << " of " << deliveries << " deliveries, fares $"
+      << engine.settings().getInt(SettingsKeys::score) - scoreBefore << ", damage taken "
+      << 10 - constants::damage << "\n";
+  if (done > 0) {
+    char line[160];
+    std::snprintf(line, sizeof line, "city: average leg %.1f s to the pickup (limit %.1f s), %.1f s to the drop (limit %.1f s)\n",
+                  pickupTotal / done, pickupLimits / done, dropTotal / done, dropLimits / done);
+    out << line;
+  }
+  out << "autopilot: " << done << " of " << deliveries << " deliveries made\n";
+  return done >= deliveries ? 0 : 1;
+}
+
+}  // namespace
+
 int runAutopilot(Engine& engine, const AutopilotPlan& plan, double frameDt, std::ostream& out) {
+  if (plan.cityDeliveries > 0) return runCity(engine, plan.cityDeliveries, frameDt, out);
   if (!engine.hasScene(kOffroadScene)) {
     out << "autopilot: the offroad scene is not built into this game\n";
     return 1;

@@ -12,6 +12,8 @@ class Engine;
 struct AutopilotPlan {
   int firstLevel = 1;
   int lastLevel = 1;
+  // "city N": N deliveries in a row in the city instead of offroad levels (0: offroad).
+  int cityDeliveries = 0;
 };
 
 // Reads "offroad N" or "offroad N-M" (levels 1..10). False with `error` set otherwise.

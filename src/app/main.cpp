@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   auto* demoOption = app.add_flag("--demo", options.demo,
                                   "Headless: the autopilot plays offroad levels 1 to 3 and prints what happens");
   auto* autopilotOption =
-      app.add_option("--autopilot", autopilot, "Headless: let the autopilot drive offroad levels ('offroad 4', 'offroad 1-10')");
+      app.add_option("--autopilot", autopilot, "Headless: let the autopilot drive offroad levels ('offroad 4', 'offroad 1-10') or city deliveries ('city 20')");
   app.add_flag("--fullscreen", options.fullscreen, "Window: full screen");
   bool noVsync = false;
   app.add_flag("--no-vsync", noVsync, "Window: do not wait for the display (for measuring)");

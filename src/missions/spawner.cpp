@@ -5,6 +5,8 @@
 #include "menus/LoadingSteps.h"
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
+#include "passengers/changeanimations.h"
+#include "platform/paths/PathMover.h"
 #include "missions/LevelFailReason.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -196,8 +198,13 @@ void spawner::Startpickup() {
   if (companionPickup(r)) {
     GameObject* b = person2 ? e.instantiate(person2, position + kCompanionOffset, rotation) : nullptr;
     randmaterail = e.random().range(0, kPassengerMaterials);
-    if (b)
+    if (b) {
       dress(*b, "companion passenger");
+      // The first passenger sends the companion along the boarding path with the companion's own
+      // path mover.
+      if (changeanimations* first = a ? a->getComponent<changeanimations>() : nullptr)
+        if (PathMover* mover = b->getComponent<PathMover>()) first->spline2 = mover;
+    }
     else
       e.log().warning("SPAWNER: no companion passenger template (person2) set");
   }

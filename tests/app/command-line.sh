@@ -26,7 +26,7 @@ long=$(printf 'offroad 1%.0s' $(seq 1 3400))  # about 30,000 characters
 expect 2 "levels must run upward within 1 to 10" --autopilot "offroad 99999999999"
 expect 2 "levels must run upward within 1 to 10" --autopilot "offroad 3-2"
 expect 2 "--autopilot takes" --autopilot "$long"
-expect 2 "--autopilot takes" --autopilot "city 5"
+expect 2 "--autopilot takes" --autopilot "city 0"
 expect 2 "--frame-dt" --headless --frame-dt nan --autopilot "offroad 1"
 expect 2 "--frame-dt" --headless --frame-dt inf --autopilot "offroad 1"
 expect 2 "--frame-dt" --headless --frame-dt 0 --autopilot "offroad 1"
@@ -57,5 +57,5 @@ grep -q "debug: pickupTrue" "$work/debug/faremeter.log" || { echo "FAIL: --log d
 
 # --help lists only what works.
 expect 0 "--autopilot" --help
-"$game" --help | grep -q "'city" && { echo "FAIL: --help offers the city autopilot"; failed=1; }
+"$game" --help | grep -q "'city 20'" || { echo "FAIL: --help does not offer the city autopilot"; failed=1; }
 exit $failed

@@ -8,7 +8,7 @@
 #include "content/city/CityTraffic.h"
 #include "content/meshes/MeshBuilder.h"
 #include "content/meshes/ModelBuilder.h"
-#include "content/offroad/OffroadAutopilot.h"
+#include "content/city/CityAutopilot.h"
 #include "content/overlays/Overlays.h"
 #include "content/passengers/PassengerTemplates.h"
 #include "content/sounds/SoundBank.h"
@@ -307,7 +307,7 @@ Vehicle buildVehicle(Engine& e, const MaterialPtr& paint) {
                       {0, 0, 90});
       }
   root->addComponent<playercontrol>();
-  root->addComponent<OffroadAutopilot>();
+  root->addComponent<CityAutopilot>();
   return v;
 }
 

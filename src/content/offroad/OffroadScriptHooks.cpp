@@ -1,5 +1,6 @@
 #include "content/offroad/OffroadScriptHooks.h"
 
+#include "content/city/CityAutopilot.h"
 #include "content/offroad/OffroadAutopilot.h"
 #include "platform/core/FieldList.h"
 #include "platform/kit/VehicleController.h"
@@ -64,8 +65,10 @@ bool OffroadScriptHooks::teleport(const GameObject& target, std::string& error) 
 bool OffroadScriptHooks::autopilot(bool on, std::string& error) {
   autopilotOn_ = on;
   // The vehicle of the scene being played follows at once; later scenes' vehicles at their start.
-  if (GameObject* vehicle = engine_.findWithTag("Player"))
+  if (GameObject* vehicle = engine_.findWithTag("Player")) {
     if (auto* pilot = vehicle->getComponent<OffroadAutopilot>()) pilot->setEnabled(on);
+    if (auto* city = vehicle->getComponent<CityAutopilot>()) city->setEnabled(on);
+  }
   return true;
 }
 
