@@ -33,12 +33,12 @@ TEST(MainMenuTest, TheToggleFlipsBetweenOnAndOffAndLeavesAnyOtherStoredValue) {
   MainMenu* menu = w.open();
   ASSERT_TRUE(w.click("Allsounds"));
   EXPECT_EQ(w.engine.audio().listenerVolume(), 0);
-  EXPECT_EQ(w.sprite(), "soundoff");
+  EXPECT_EQ(w.sprite(), "icon_sound_off");
   EXPECT_EQ(w.engine.settings().getInt(SettingsKeys::allsounds), 0);
   w.engine.settings().setInt(SettingsKeys::allsounds, 7);
   menu->Allsounds();
   EXPECT_EQ(w.engine.settings().getInt(SettingsKeys::allsounds), 7);
-  EXPECT_EQ(w.sprite(), "soundoff");
+  EXPECT_EQ(w.sprite(), "icon_sound_off");
 }
 
 TEST(MainMenuTest, TheRewardedAdAsksForAnInterstitialAndOnlyRewritesTheMoney) {
