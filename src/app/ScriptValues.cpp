@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FieldList.h"
 #include "platform/core/MathUtil.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/services/AdService.h"
 #include "platform/services/Log.h"
@@ -19,7 +20,8 @@ using nlohmann::json;
 json objectField(GameObject* o, const std::string& field, bool& known) {
   known = true;
   if (field == "exists") return o != nullptr;
-  static const char* fields[] = {"active", "position", "euler", "local_position", "local_euler", "scale", "parent", "children"};
+  static const char* fields[] = {"active", "position", "euler", "local_position", "local_euler", "scale", "parent", "children",
+                                 "texture"};
   known = std::find(std::begin(fields), std::end(fields), field) != std::end(fields);
   if (!known || !o) return nullptr;
   Transform& t = o->transform();
@@ -30,6 +32,12 @@ json objectField(GameObject* o, const std::string& field, bool& known) {
   if (field == "local_euler") return toJson(t.localEulerAngles());
   if (field == "scale") return toJson(t.localScale());
   if (field == "parent") return o->parent() ? json(o->parent()->name()) : json(nullptr);
+  if (field == "texture") {
+    // The main texture of the object's own renderer (a vehicle's body paint); null without one.
+    const MeshRenderer* r = o->getComponent<MeshRenderer>();
+    const TexturePtr& texture = r ? r->material()->mainTexture : nullptr;
+    return texture ? json(texture->name()) : json(nullptr);
+  }
   return o->childCount();
 }
 
