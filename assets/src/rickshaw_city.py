@@ -5,8 +5,8 @@ driver sits in front with his hands on the grips.
 
 Fits the game's physics: chassis box 1.3 x 1.3 x 2.6 m centred 1.0 m up; wheels of 0.2 m radius,
 the front one at z 1.0, the rear pair at z -0.9, 1.15 m apart. Seated passengers' feet rest at
-seat1 / seat2 (x -+0.28, y 0.45, z -0.6) with the bench top 0.5 m above them and the canopy
-clear above their heads.
+seat1 / seat2 (x -+0.28, y 0.45, z -0.6) with the bench and backrest where their hips and backs come
+(leaning back 19 degrees) and the canopy clear above their heads.
 """
 import os
 import sys
@@ -26,8 +26,8 @@ body = fb.join("body", [tub, nose, dash])
 
 # Trim (the variant's colour): the canvas canopy, its rear panel, the front mudguard, a rub strip.
 trim = [
-    fb.box("roof", m["trim"], (0, 1.95, -0.3), (1.36, 0.14, 2.0), bevel=0.06, segments=3),
-    fb.box("rearcanvas", m["trim"], (0, 1.42, -1.24), (1.3, 1.0, 0.05), bevel=0.02),
+    fb.box("roof", m["trim"], (0, 2.0, -0.3), (1.36, 0.14, 2.0), bevel=0.06, segments=3),
+    fb.box("rearcanvas", m["trim"], (0, 1.45, -1.24), (1.3, 1.06, 0.05), bevel=0.02),
     fb.tube("guard_front", m["trim"], fb.arc((0, 0.2, 1.0), 0.27, -30, 150, 12), 0.05),
     fb.tube("strip", m["trim"], [(-0.66, 0.7, 0.3), (-0.66, 0.7, -1.2), (0.66, 0.7, -1.2), (0.66, 0.7, 0.3)], 0.025),
 ]
@@ -37,13 +37,13 @@ fb.side_uv(body, 1.25, -1.3, 0.35, 1.2)
 # What does not move, one mesh: windscreen frame and glass, canopy bars, bench and backrest, the
 # driver's seat, lamps, the fork, the floor.
 chassis = [
-    fb.tube("screenframe", m["chrome"], [(-0.55, 1.12, 0.62), (-0.58, 1.88, 0.5), (0.58, 1.88, 0.5), (0.55, 1.12, 0.62)],
+    fb.tube("screenframe", m["chrome"], [(-0.55, 1.12, 0.62), (-0.58, 1.93, 0.5), (0.58, 1.93, 0.5), (0.55, 1.12, 0.62)],
             0.02),
     fb.box("windscreen", m["glass"], (0, 1.5, 0.56), (1.1, 0.74, 0.02), rot=(-8, 0, 0)),
     fb.tube("fork", m["frame"], [(0, 0.2, 1.0), (0, 0.55, 0.92)], 0.03),
     fb.box("floor", m["frame"], (0, 0.4, -0.3), (1.16, 0.04, 1.9)),
-    fb.box("bench", m["seat"], (0, 0.89, -0.7), (1.2, 0.12, 0.5), bevel=0.05, segments=3),
-    fb.box("backrest", m["seat"], (0, 1.22, -1.12), (1.2, 0.45, 0.1), bevel=0.04, segments=3, rot=(-8, 0, 0)),
+    fb.box("bench", m["seat"], (0, 0.79, -0.75), (1.2, 0.12, 0.5), bevel=0.05, segments=3),
+    fb.box("backrest", m["seat"], (0, 1.15, -1.0), (1.2, 0.5, 0.1), bevel=0.04, segments=3, rot=(-19, 0, 0)),
     fb.box("driverseat", m["seat"], (0, 0.92, 0.2), (0.6, 0.12, 0.4), bevel=0.045, segments=3),
     fb.cylinder("headlamp", m["lamp"], (0, 0.98, 1.27), 0.16, 0.06, axis="z", vertices=14, rot=(-8, 0, 0)),
     fb.cylinder("lampring", m["chrome"], (0, 0.98, 1.24), 0.19, 0.05, axis="z", vertices=14, rot=(-8, 0, 0)),
@@ -51,8 +51,8 @@ chassis = [
     fb.box("tail_right", m["taillamp"], (0.5, 0.75, -1.29), (0.12, 0.08, 0.03)),
 ]
 for x in (-0.64, 0.64):
-    chassis.append(fb.tube("bar", m["frame"], [(x, 0.85, -1.2), (x, 1.9, -1.2)], 0.02))
-    chassis.append(fb.tube("bar", m["frame"], [(x, 0.9, 0.45), (x * 0.95, 1.9, 0.45)], 0.02))
+    chassis.append(fb.tube("bar", m["frame"], [(x, 0.85, -1.2), (x, 1.95, -1.2)], 0.02))
+    chassis.append(fb.tube("bar", m["frame"], [(x, 0.9, 0.45), (x * 0.95, 1.95, 0.45)], 0.02))
 fb.bake_colors(fb.join("chassis", chassis, parent=body))
 
 rickshaw.wheels(body, m, 0.2, 1.0, -0.9, 1.15, width=0.13)

@@ -4,8 +4,8 @@ backrest, canopy on four posts). The driver sits on the saddle, hands on the gri
 
 Fits the game's physics: chassis box 1.2 x 1.2 x 2.5 m centred 1.15 m up; wheels of 0.3 m radius,
 the front one at z 1.1, the rear pair at z -0.85, 1.2 m apart. The passengers' feet rest at
-seat1 / seat2 (x -+0.28, y 0.62, z -0.55) with the bench top 0.5 m above them; the canopy clears a
-seated passenger's head.
+seat1 / seat2 (x -+0.28, y 0.62, z -0.55), with the bench and backrest where their hips and backs
+come (leaning back 19 degrees) and the canopy clear above their heads.
 """
 import os
 import sys
@@ -30,7 +30,7 @@ for x in (-0.6, 0.6):
     trim.append(fb.tube("guard", m["trim"], fb.arc((0, 0.3, -0.85), 0.37, -10, 170, 12, x=x), 0.05))
 trim.append(fb.tube("rim", m["trim"], [(-0.66, 1.06, 0.02), (-0.66, 1.06, -1.22), (0.66, 1.06, -1.22),
                                          (0.66, 1.06, 0.02)], 0.03))
-trim.append(fb.tube("canopyedge", m["trim"], [(-0.69, 2.1, 0.15), (0.69, 2.1, 0.15)], 0.03))
+trim.append(fb.tube("canopyedge", m["trim"], [(-0.69, 2.14, 0.15), (0.69, 2.14, 0.15)], 0.03))
 body = fb.join("body", [body] + trim)
 fb.side_uv(body, 1.1, -1.3, 0.5, 1.45)
 
@@ -42,11 +42,12 @@ chassis = [
     fb.tube("pegs", m["frame"], [(-0.24, 0.45, 0.55), (0.24, 0.45, 0.55)], 0.02),
     fb.box("engine", m["frame"], (0, 0.55, 0.42), (0.3, 0.28, 0.4), bevel=0.05),
     fb.tube("exhaust", m["chrome"], [(0.18, 0.45, 0.45), (0.3, 0.4, 0.1), (0.34, 0.42, -0.4)], 0.035),
-    fb.box("bench", m["seat"], (0, 1.05, -0.6), (1.12, 0.12, 0.5), bevel=0.05, segments=3),
-    fb.box("backrest", m["seat"], (0, 1.38, -1.08), (1.12, 0.42, 0.1), bevel=0.04, segments=3, rot=(-8, 0, 0)),
+    # Bench and backrest where a seated passenger's hips and back come (leaning back 19 degrees).
+    fb.box("bench", m["seat"], (0, 0.96, -0.7), (1.12, 0.12, 0.5), bevel=0.05, segments=3),
+    fb.box("backrest", m["seat"], (0, 1.32, -0.95), (1.12, 0.5, 0.1), bevel=0.04, segments=3, rot=(-19, 0, 0)),
     fb.box("saddle", m["seat"], (0, 1.1, 0.22), (0.3, 0.1, 0.42), bevel=0.045, segments=3),
     # The canopy: a rounded roof well above a seated passenger's head (about 1.95 m).
-    fb.box("roof", m["canopy"], (0, 2.16, -0.6), (1.38, 0.12, 1.5), bevel=0.05, segments=3),
+    fb.box("roof", m["canopy"], (0, 2.2, -0.6), (1.38, 0.12, 1.5), bevel=0.05, segments=3),
     fb.cylinder("headlamp", m["lamp"], (0, 1.0, 1.07), 0.17, 0.08, axis="z", vertices=14),
     fb.cylinder("lampring", m["chrome"], (0, 1.0, 1.03), 0.2, 0.06, axis="z", vertices=14),
     fb.box("tail_left", m["taillamp"], (-0.5, 0.9, -1.26), (0.12, 0.08, 0.03)),
@@ -54,7 +55,7 @@ chassis = [
 ]
 for x in (-0.62, 0.62):
     for z in (-1.2, 0.0):
-        chassis.append(fb.tube("post", m["frame"], [(x, 1.05, z), (x, 2.1, z * 0.96)], 0.022))
+        chassis.append(fb.tube("post", m["frame"], [(x, 1.05, z), (x, 2.15, z * 0.96)], 0.022))
 fb.bake_colors(fb.join("chassis", chassis, parent=body))
 
 rickshaw.wheels(body, m, 0.3, 1.1, -0.85, 1.2)

@@ -90,14 +90,16 @@ TEST(PassengerTemplates, DirectorPlacesBothDressedFromTheFourTexturesWithTheComp
   EXPECT_EQ(s.linesContaining("GAMEMANAGER"), 0u);
   EXPECT_EQ(second->getComponent<Animator>()->runtimeAnimatorController(), companionAnimatorController());
   EXPECT_EQ(first->getComponent<Animator>()->runtimeAnimatorController(), passengerAnimatorController());
-  // Each wears its own copy of the clothes, on the shirt and both sleeves.
+  // Each wears its own copy of the clothes, on the one skinned part that is its shirt and sleeves.
   for (GameObject* p : {first, second}) {
     MeshRenderer* shirt = p->child(1)->getComponentInChildren<MeshRenderer>(true);
     EXPECT_NE(std::find(textures.begin(), textures.end(), shirt->material()->mainTexture), textures.end());
     int sharing = 0;
     for (MeshRenderer* r : p->getComponentsInChildren<MeshRenderer>(true))
       sharing += r->material() == shirt->material();
-    EXPECT_EQ(sharing, 3);
+    EXPECT_EQ(sharing, 1);
+    EXPECT_EQ(shirt->material()->name, "clothes");
+    EXPECT_TRUE(shirt->skinned());
   }
   EXPECT_NE(first->child(1)->getComponentInChildren<MeshRenderer>(true)->material(),
             second->child(1)->getComponentInChildren<MeshRenderer>(true)->material());
@@ -154,12 +156,22 @@ TEST(PassengerTemplates, PosesFollowTheAnimator) {
   auto* pose = p->getComponent<PassengerPose>();
   ASSERT_NE(pose, nullptr);
   Animator& a = *p->getComponent<Animator>();
-  Transform* footTransform = pose->leftKnee->transform().find("leftfoot");
-  ASSERT_NE(footTransform, nullptr);
-  GameObject* foot = &footTransform->gameObject();
+  // The skeleton's joints, which the clips turn and the skin follows.
+  const std::function<GameObject*(GameObject*, std::string_view)> under = [&](GameObject* o, std::string_view name) {
+    if (o->name() == name) return o;
+    for (Transform* c : o->transform().children())
+      if (GameObject* found = under(&c->gameObject(), name)) return found;
+    return static_cast<GameObject*>(nullptr);
+  };
+  const auto joint = [&](const char* name) {
+    GameObject* o = under(p->child(1), name);
+    if (!o) ADD_FAILURE() << "no joint " << name;
+    return o ? o : p;
+  };
+  GameObject* foot = joint("foot_l");
+  GameObject* hip = joint("thigh_l");
   auto footFromHip = [&] {
-    const glm::vec3 hip = pose->leftHip->transform().position();
-    return p->transform().inverseTransformDirection(foot->transform().position() - hip);
+    return p->transform().inverseTransformDirection(foot->transform().position() - hip->transform().position());
   };
 
   engine.runFrame(1.0 / 60);
@@ -167,7 +179,7 @@ TEST(PassengerTemplates, PosesFollowTheAnimator) {
   EXPECT_LT(footFromHip().y, -1.0f);
 
   a.setBool("sit", true);
-  engine.runFrame(1.0 / 60);
+  for (int i = 0; i < 20; ++i) engine.runFrame(1.0 / 60);  // the clip blends in
   EXPECT_GT(footFromHip().z, 0.5f);  // sitting: knee out in front, shin down
   EXPECT_LT(footFromHip().y, -0.4f);
   // ... and lowered, so that the feet rest on the floor at the passenger's origin (the seat).
@@ -200,8 +212,8 @@ TEST(PassengerTemplates, PosesFollowTheAnimator) {
   a.setBool("walk", false);
   a.setRuntimeAnimatorController(companionAnimatorController());
   engine.runFrame(1.0 / 60);
-  GameObject* hand = &pose->rightShoulder->transform().find("righthand")->gameObject();
-  EXPECT_GT(hand->transform().position().y, p->child(1)->transform().find("head")->position().y);
+  for (int i = 0; i < 20; ++i) engine.runFrame(1.0 / 60);
+  EXPECT_GT(joint("hand_r")->transform().position().y, joint("head")->transform().position().y);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <unistd.h>
 
+#include "platform/anim/Animator.h"
+#include "platform/anim/ClipPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
 #include "platform/render/MeshRenderer.h"
@@ -216,6 +218,64 @@ TEST(GltfLoaderTest, MissingOrCorruptFileGivesTheStandInAndSaysWhichFile) {
   EXPECT_EQ(placed->name(), "no_such_model");
   ASSERT_EQ(placed->childCount(), 1);
   EXPECT_TRUE(placed->child(0)->getComponent<MeshRenderer>());
+}
+
+// The animator's pose picks the clip; a change of clip blends over the fade instead of jumping,
+// looping clips wrap and held ones stay on their last key.
+TEST(GltfLoaderTest, ClipPlayerPlaysThePoseClipAndBlendsBetweenClips) {
+  Engine engine;
+  ModelPtr model = fixture("skinned");
+  GameObject* holder = engine.createObject("holder");
+  auto* animator = holder->addComponent<Animator>();
+  auto controller = std::make_shared<AnimatorController>("test", "bend");
+  controller->addRule("swaying", "sway");
+  animator->setRuntimeAnimatorController(controller);
+  std::vector<GameObject*> objects;
+  model->instantiate(engine, holder, "figure", &objects);
+  ClipPlayer* player = model->addClipPlayer(*holder, objects);
+  ASSERT_TRUE(player);
+  player->animator = animator;
+  player->fadeSeconds = 0.25f;
+  player->setHolds("bend");
+  GameObject* upper = objects[model->findNode("upper")];
+  GameObject* lower = objects[model->findNode("lower")];
+  const auto pitchOf = [](GameObject* o) { return glm::degrees(2 * std::asin(std::abs(o->transform().localRotation().x))); };
+  const auto rollOf = [](GameObject* o) { return glm::degrees(2 * std::asin(std::abs(o->transform().localRotation().z))); };
+
+  engine.runFrame(0.25);  // the first frame shows the clip's start
+  engine.runFrame(0.25);
+  engine.runFrame(0.25);  // bend, half way
+  EXPECT_EQ(player->currentClip(), "bend");
+  EXPECT_NEAR(pitchOf(upper), 45, 3);
+  for (int i = 0; i < 4; ++i) engine.runFrame(0.25);  // held on its last key, 90 degrees
+  EXPECT_NEAR(pitchOf(upper), 90, 1);
+
+  animator->setBool("swaying", true);
+  engine.runFrame(0.02);  // the switch: still what was shown
+  EXPECT_EQ(player->currentClip(), "sway");
+  EXPECT_NEAR(pitchOf(upper), 90, 1);
+  engine.runFrame(0.125);  // half the fade: half way back from the bend
+  EXPECT_NEAR(pitchOf(upper), 45, 5);
+  engine.runFrame(0.125);
+  EXPECT_NEAR(pitchOf(upper), 0, 1);
+  // sway loops: at 2.25 s it is where it was at 0.25 s.
+  for (int i = 0; i < 8; ++i) engine.runFrame(0.25);
+  const float wrapped = rollOf(lower);
+  std::vector<NodePose> poses = model->restPoses();
+  model->clip("sway")->sample(0.25f, poses);
+  EXPECT_NEAR(wrapped, glm::degrees(2 * std::asin(std::abs(poses[model->findNode("lower")].rotation.z))), 1);
+  EXPECT_GT(wrapped, 2);
+
+  // A pose without a clip keeps the last one and says so once.
+  controller->addRule("dancing", "dance");
+  animator->setBool("swaying", false);
+  animator->setBool("dancing", true);
+  engine.runFrame(0.1);
+  engine.runFrame(0.1);
+  EXPECT_EQ(player->currentClip(), "sway");
+  int reports = 0;
+  for (const std::string& line : engine.log().lines()) reports += line.find("no clip 'dance'") != std::string::npos;
+  EXPECT_EQ(reports, 1);
 }
 
 }  // namespace

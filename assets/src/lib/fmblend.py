@@ -334,7 +334,7 @@ def _write_palette():
     _palette_image.pack()
 
 
-def bake_colors(obj):
+def bake_colors(obj, first=None):
     """Puts an object's flat material colours into one shared palette texture: each face samples
     its colour's texel, so a many-coloured part is one mesh with one material ("plain") and one
     draw in the game. Textured and glowing materials keep their own slots."""
@@ -348,9 +348,9 @@ def bake_colors(obj):
     keep = lambda mat: mat is not None and (mat == plain or _texture_of(mat) is not None or _glows(mat))
     slots = list(mesh.materials)
     kept = [mat for mat in slots if keep(mat) and mat != plain]
-    new_index = {}
-    for i, mat in enumerate(slots):
-        new_index[i] = (1 + kept.index(mat)) if (keep(mat) and mat != plain) else 0
+    # `first` (a kept material) leads: the game dresses the first part of a mesh.
+    lead = [first] if first is not None and first in kept else []
+    kept = lead + [mat for mat in kept if mat not in lead]
     old_index = [poly.material_index for poly in mesh.polygons]
     for poly in mesh.polygons:
         mat = slots[poly.material_index] if poly.material_index < len(slots) else None
@@ -362,12 +362,13 @@ def bake_colors(obj):
         for li in poly.loop_indices:
             uv[li].uv = at
     # (Clearing the slots resets every face's index, so they are set again afterwards.)
+    order = lead + [plain] + [mat for mat in kept if mat not in lead]
     mesh.materials.clear()
-    mesh.materials.append(plain)
-    for mat in kept:
+    for mat in order:
         mesh.materials.append(mat)
     for poly, i in zip(mesh.polygons, old_index):
-        poly.material_index = new_index.get(i, 0)
+        mat = slots[i] if i < len(slots) else None
+        poly.material_index = order.index(mat) if mat in order else order.index(plain)
     return obj
 
 
@@ -441,6 +442,76 @@ def skin(obj, arm, weights):
     mod = obj.modifiers.new("skin", "ARMATURE")
     mod.object = arm
     return obj
+
+
+def _segment_distance(p, a, b):
+    ab = b - a
+    t = max(0.0, min(1.0, (p - a).dot(ab) / max(ab.dot(ab), 1e-9)))
+    return (p - (a + ab * t)).length
+
+
+def skin_parts(obj, arm, part_bones):
+    """Binds a joined mesh to an armature. part_bones: {vertex group of a part: [bone names]}; each
+    vertex of a part is shared among that part's bones by nearness to each bone (heads to tails),
+    so limbs bend smoothly at their joints and a hand never follows a thigh it hangs beside."""
+    bones = arm.data.bones
+    groups = {}
+    for v in obj.data.vertices:
+        part = None
+        for g in v.groups:
+            name = obj.vertex_groups[g.group].name
+            if name in part_bones:
+                part = name
+        if part is None:
+            continue
+        w = obj.matrix_world @ v.co
+        near = []
+        for bone in part_bones[part]:
+            b = bones[bone]
+            head = arm.matrix_world @ b.head_local
+            tail = arm.matrix_world @ b.tail_local
+            d = _segment_distance(w, head, tail)
+            near.append((1.0 / (d ** 4 + 1e-5), bone))
+        near.sort(reverse=True)
+        near = near[:3]
+        total = sum(x for x, _ in near)
+        for x, bone in near:
+            if x / total < 0.02:
+                continue
+            if bone not in groups:
+                groups[bone] = obj.vertex_groups.new(name=bone) if bone not in obj.vertex_groups else obj.vertex_groups[bone]
+            groups[bone].add([v.index], x / total, "REPLACE")
+    for part in part_bones:
+        if part in obj.vertex_groups and part not in groups:
+            obj.vertex_groups.remove(obj.vertex_groups[part])
+    world = obj.matrix_world.copy()
+    obj.parent = arm
+    obj.matrix_world = world
+    mod = obj.modifiers.new("skin", "ARMATURE")
+    mod.object = arm
+    return obj
+
+
+def mark_part(obj, name):
+    """Puts every vertex of a part in a vertex group `name`, so that it can be told apart after joining."""
+    g = obj.vertex_groups.new(name=name)
+    g.add([v.index for v in obj.data.vertices], 1.0, "REPLACE")
+    return obj
+
+
+def wrap_uv(obj, around=2.0, per_metre=2.5, center=(0, 0, 0)):
+    """Coordinates for a repeating cloth pattern: u around the body (`around` repeats a turn), v up it."""
+    mesh = obj.data
+    while len(mesh.uv_layers) > 1:
+        mesh.uv_layers.remove(mesh.uv_layers[-1])
+    if not mesh.uv_layers:
+        mesh.uv_layers.new(name="uv")
+    uv = mesh.uv_layers[0].data
+    for loop in mesh.loops:
+        w = obj.matrix_world @ mesh.vertices[loop.vertex_index].co
+        gx, gy, gz = -w.x - center[0], w.z, -w.y - center[2]
+        u = (math.atan2(gx, gz) / (2 * math.pi) + 0.5) * around
+        uv[loop.index].uv = (u, gy * per_metre)
 
 
 def clip(arm, name, frames, keys):

@@ -9,11 +9,13 @@
 #include "passengers/changeanimations.h"
 #include "passengers/changeanimationsother.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/ClipPlayer.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Engine.h"
 #include "platform/paths/PathMover.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelLibrary.h"
 #include "vehicle/SmooothFollow.h"
 
 namespace fm {
@@ -34,10 +36,8 @@ glm::vec3 w(float x, float y, float z) {
 }
 
 constexpr int kPassengerTextures = 4;
-
-MaterialPtr solid(glm::vec4 color, const char* name) {
-  return makeMaterial(color, nullptr, name);
-}
+// Metres from the sole to the ankle joint: where a seated passenger's feet meet the floor.
+constexpr float kAnkleHeight = 0.07f;
 
 MaterialPtr glow(glm::vec4 color, const char* name) {
   MaterialPtr m = makeMaterial(color, nullptr, name);
@@ -45,76 +45,53 @@ MaterialPtr glow(glm::vec4 color, const char* name) {
   return m;
 }
 
+// Who a figure is: which person model (build and hair), and the cloth pattern it wears until the
+// director dresses it.
 struct Look {
-  glm::vec4 skin;
-  glm::vec4 hair;
-  glm::vec4 trousers;
-  bool bun;  // hair tied up behind the head
+  const char* model;
+  int clothes;
 };
 
-const Look kFirstLook{{0.78f, 0.57f, 0.42f, 1}, {0.08f, 0.06f, 0.05f, 1}, {0.22f, 0.24f, 0.3f, 1}, false};
-const Look kCompanionLook{{0.62f, 0.43f, 0.3f, 1}, {0.05f, 0.04f, 0.04f, 1}, {0.42f, 0.16f, 0.2f, 1}, true};
+const Look kFirstLook{"person_slim", 0};
+const Look kCompanionLook{"person_woman", 2};
 
 void turnOffShadows(GameObject* o) {
   if (auto* r = o->getComponent<MeshRenderer>()) r->setCastShadows(false);
 }
 
-// One leg under a hip pivot: thigh, knee pivot, shin and foot. Returns {hip, knee}.
-std::pair<GameObject*, GameObject*> leg(ModelBuilder& m, GameObject* body, const char* side, float x,
-                                        const MaterialPtr& trousers, const MaterialPtr& shoes) {
-  const std::string s = side;
-  GameObject* hip = m.group(s + "hip", w(x, 0.92f, 0), {}, body);
-  m.capsule(s + "thigh", trousers, w(0, -0.23f, 0), w(0.15f, 0.5f, 0.15f), {}, hip);
-  GameObject* knee = m.group(s + "knee", w(0, -0.46f, 0), {}, hip);
-  m.capsule(s + "shin", trousers, w(0, -0.21f, 0), w(0.13f, 0.46f, 0.13f), {}, knee);
-  m.box(s + "foot", shoes, w(0, -0.43f, 0.05f), w(0.1f, 0.07f, 0.24f), {}, knee);
-  return {hip, knee};
+// Height of a node of the person model over its feet, standing.
+float heightOf(const Model& model, const char* node) {
+  const int n = model.findNode(node);
+  return n < 0 ? 0.0f : model.nodeMatrix(n)[3].y;
 }
 
-GameObject* arm(ModelBuilder& m, GameObject* body, const char* side, float x, const MaterialPtr& sleeve,
-                const MaterialPtr& skin) {
-  const std::string s = side;
-  GameObject* shoulder = m.group(s + "shoulder", w(x, 1.43f, 0), {}, body);
-  m.capsule(s + "arm", sleeve, w(0, -0.29f, 0), w(0.11f, 0.62f, 0.11f), {}, shoulder);
-  m.sphere(s + "hand", skin, w(0, -0.62f, 0), w(0.1f, 0.11f, 0.1f), {}, shoulder);
-  return shoulder;
-}
-
-// The figure under child 1 "body": its first renderer (the shirt) carries the clothes material,
-// which the sleeves share, so that the director's texture dresses the whole upper body.
+// The figure under the object "body": the skinned person model, life size inside the unit the
+// director places it at. Its first renderer is the clothes (shirt or tunic and sleeves), which the
+// director's texture dresses. The root's animator picks the clip ("death" shows "fall"); sitting
+// and lying down move the whole figure (PassengerPose).
 void buildBody(Engine& engine, GameObject* root, const Look& look) {
-  ModelBuilder m(engine, root);
-  GameObject* body = m.group("body", {});
-  MaterialPtr clothes = makeMaterial({1, 1, 1, 1}, ProceduralTextures::clothes(0), "clothes");
-  MaterialPtr skin = solid(look.skin, "skin");
-  MaterialPtr hair = solid(look.hair, "hair");
-  MaterialPtr trousers = solid(look.trousers, "trousers");
-  MaterialPtr shoes = solid({0.16f, 0.1f, 0.07f, 1}, "shoes");
-
-  m.box("shirt", clothes, w(0, 1.2f, 0), w(0.38f, 0.54f, 0.22f), {}, body);
-  m.box("waist", trousers, w(0, 0.93f, 0), w(0.34f, 0.14f, 0.2f), {}, body);
-  auto [leftHip, leftKnee] = leg(m, body, "left", -0.1f, trousers, shoes);
-  auto [rightHip, rightKnee] = leg(m, body, "right", 0.1f, trousers, shoes);
-  GameObject* leftShoulder = arm(m, body, "left", -0.25f, clothes, skin);
-  GameObject* rightShoulder = arm(m, body, "right", 0.25f, clothes, skin);
-  m.cylinder("neck", skin, w(0, 1.51f, 0), w(0.1f, 0.08f, 0.1f), {}, body);
-  m.sphere("head", skin, w(0, 1.64f, 0), w(0.22f, 0.25f, 0.23f), {}, body);
-  m.box("nose", skin, w(0, 1.63f, 0.115f), w(0.035f, 0.05f, 0.04f), {}, body);
-  m.sphere("hair", hair, w(0, 1.7f, -0.015f), w(0.235f, 0.16f, 0.24f), {}, body);
-  if (look.bun) m.sphere("bun", hair, w(0, 1.66f, -0.13f), w(0.11f, 0.11f, 0.1f), {}, body);
+  GameObject* body = engine.createObject("body", root);
+  body->transform().setLocalScale(glm::vec3(gUnit));
+  const ModelPtr model = ModelLibrary::of(engine).find(look.model);
+  std::vector<GameObject*> objects;
+  model->instantiateInto(engine, *body, &objects);
+  if (auto* clothes = body->getComponentInChildren<MeshRenderer>(true); clothes && clothes->material()->name == "clothes")
+    clothes->material()->mainTexture = ProceduralTextures::clothes(look.clothes);
+  if (ClipPlayer* clips = model->addClipPlayer(*root, objects)) {
+    clips->animator = root->getComponent<Animator>();
+    clips->mapPose("death", "fall");
+    clips->setHolds("sit");
+    clips->setHolds("fall");
+  }
 
   auto* pose = root->addComponent<PassengerPose>();
   pose->animator = root->getComponent<Animator>();
-  pose->leftHip = leftHip;
-  pose->rightHip = rightHip;
-  pose->leftKnee = leftKnee;
-  pose->rightKnee = rightKnee;
-  pose->leftShoulder = leftShoulder;
-  pose->rightShoulder = rightShoulder;
   pose->body = body;
   pose->mover = root->getComponent<PathMover>();
-  // Hips from 0.92 m standing to 0.5 m, a bench's height over the floor the feet rest on.
-  pose->sitLowering = 0.42f * gUnit;
+  // Seated, the shins hang straight down from the knees, so the hips come down to a shin's
+  // length (and the ankle's height) over the floor the feet rest on.
+  const float hips = heightOf(*model, "thigh_l"), knee = heightOf(*model, "shin_l"), ankle = heightOf(*model, "foot_l");
+  if (hips > 0) pose->sitLowering = (hips - (knee - ankle) - kAnkleHeight) * gUnit;
 }
 
 GameObject* shadow(Engine& engine, GameObject* root) {
@@ -167,12 +144,7 @@ Handle<SmooothFollow> sceneCamera(Engine& engine, const Handle<SmooothFollow>& g
   return given ? given : Handle<SmooothFollow>(engine.findComponent<SmooothFollow>());
 }
 
-const Look kPedestrianLooks[] = {
-    {{0.8f, 0.6f, 0.45f, 1}, {0.1f, 0.07f, 0.05f, 1}, {0.2f, 0.22f, 0.35f, 1}, false},
-    {{0.55f, 0.38f, 0.27f, 1}, {0.05f, 0.04f, 0.04f, 1}, {0.35f, 0.3f, 0.22f, 1}, true},
-    {{0.7f, 0.5f, 0.36f, 1}, {0.25f, 0.2f, 0.18f, 1}, {0.15f, 0.15f, 0.16f, 1}, false},
-    {{0.62f, 0.45f, 0.32f, 1}, {0.08f, 0.05f, 0.04f, 1}, {0.45f, 0.12f, 0.15f, 1}, true},
-};
+const Look kPedestrianLooks[] = {{"person_slim", 1}, {"person_woman", 3}, {"person_stocky", 0}, {"person_stocky", 2}};
 
 }  // namespace
 

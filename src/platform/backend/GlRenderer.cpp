@@ -20,6 +20,7 @@ namespace fm {
 namespace {
 
 constexpr GLuint kInstanceAttrib = 4;  // 4..7 model matrix, 8 colour, 9 uv transform
+constexpr GLuint kJointsAttrib = 10, kWeightsAttrib = 11;  // skinned meshes only
 
 // Lighting and fog are worked out per vertex and only the texture and the shadow per pixel:
 // on a software rasteriser the pixel shader is most of a frame, and at phone resolutions the
@@ -35,6 +36,11 @@ layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iUvTransform;
+#if SKINNED
+layout(location = 10) in uvec4 aJoints;
+layout(location = 11) in vec4 aWeights;
+uniform mat4 uJoints[MAX_JOINTS];
+#endif
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform vec3 uCameraPos;
@@ -50,7 +56,15 @@ out vec3 vShadow;
 #endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+#if SKINNED
+  mat4 skin = aWeights.x * uJoints[aJoints.x] + aWeights.y * uJoints[aJoints.y] +
+              aWeights.z * uJoints[aJoints.z] + aWeights.w * uJoints[aJoints.w];
+  vec4 world = model * (skin * vec4(aPosition, 1.0));
+  vec3 normal = mat3(skin) * aNormal;
+#else
   vec4 world = model * vec4(aPosition, 1.0);
+  vec3 normal = aNormal;
+#endif
   float f = uFogDensity * length(world.xyz - uCameraPos);
   vLight.y = exp(-f * f);
 #if UNLIT
@@ -59,7 +73,7 @@ void main() {
   // Cofactor matrix: the inverse transpose up to a scale, right for non-uniform scales too.
   mat3 m = mat3(model);
   mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-  vec3 n = normalize(cof * aNormal * sign(dot(m[0], cross(m[1], m[2]))));
+  vec3 n = normalize(cof * normal * sign(dot(m[0], cross(m[1], m[2]))));
   vLight.x = max(dot(n, -uSunDirection), 0.0);
 #endif
 #if TEXTURED
@@ -116,8 +130,22 @@ layout(location = 4) in vec4 iModel0;
 layout(location = 5) in vec4 iModel1;
 layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
+#if SKINNED
+layout(location = 10) in uvec4 aJoints;
+layout(location = 11) in vec4 aWeights;
+uniform mat4 uJoints[MAX_JOINTS];
+#endif
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0); }
+void main() {
+#if SKINNED
+  mat4 skin = aWeights.x * uJoints[aJoints.x] + aWeights.y * uJoints[aJoints.y] +
+              aWeights.z * uJoints[aJoints.z] + aWeights.w * uJoints[aJoints.w];
+  vec4 local = skin * vec4(aPosition, 1.0);
+#else
+  vec4 local = vec4(aPosition, 1.0);
+#endif
+  gl_Position = uViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * local;
+}
 )";
 
 const char* kDepthFragment = R"(
@@ -258,7 +286,8 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
     if ((v & kUnlit) && (v & kShadowed)) continue;  // unlit surfaces take no shadows
     const std::string defines = std::string("#define TEXTURED ") + (v & kTextured ? "1" : "0") +
                                 "\n#define SHADOWED " + (v & kShadowed ? "1" : "0") + "\n#define UNLIT " +
-                                (v & kUnlit ? "1" : "0") + "\n";
+                                (v & kUnlit ? "1" : "0") + "\n#define SKINNED " + (v & kSkinned ? "1" : "0") +
+                                "\n#define MAX_JOINTS " + std::to_string(kMaxJoints) + "\n";
     LitProgram& p = lit_[v];
     p.program = GlProgram((defines + kLitVertex).c_str(), (defines + kLitFragment).c_str(), "scene", log);
     if (!p.program.valid()) {
@@ -274,13 +303,17 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
     p.ambient = p.program.uniform("uAmbient");
     p.shadowStrength = p.program.uniform("uShadowStrength");
     p.fogColor = p.program.uniform("uFogColor");
+    p.joints = p.program.uniform("uJoints");
     p.program.use();
     glUniform1i(p.program.uniform("uTexture"), 0);
     glUniform1i(p.program.uniform("uShadowMap"), 1);
   }
-  depth_ = GlProgram(kDepthVertex, kDepthFragment, "shadow", log);
+  const std::string depthDefines = "#define SKINNED 0\n";
+  const std::string skinnedDefines = "#define SKINNED 1\n#define MAX_JOINTS " + std::to_string(kMaxJoints) + "\n";
+  depth_ = GlProgram((depthDefines + kDepthVertex).c_str(), kDepthFragment, "shadow", log);
+  depthSkinned_ = GlProgram((skinnedDefines + kDepthVertex).c_str(), kDepthFragment, "skinned shadow", log);
   sky_ = GlProgram(kSkyVertex, kSkyFragment, "sky", log);
-  valid_ = valid_ && depth_.valid() && sky_.valid();
+  valid_ = valid_ && depth_.valid() && depthSkinned_.valid() && sky_.valid();
   if (!valid_) return;
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &skyVao_);
@@ -316,6 +349,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
+    if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
   }
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
@@ -357,6 +391,19 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
+  if (mesh->skinned()) {
+    if (!g.skinVbo) glGenBuffers(1, &g.skinVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->skin().size() * sizeof(VertexSkin)),
+                 mesh->skin().data(), GL_STATIC_DRAW);
+    const auto skinStride = static_cast<GLsizei>(sizeof(VertexSkin));
+    glEnableVertexAttribArray(kJointsAttrib);
+    glVertexAttribIPointer(kJointsAttrib, 4, GL_UNSIGNED_BYTE, skinStride,
+                           reinterpret_cast<void*>(offsetof(VertexSkin, joints)));
+    glEnableVertexAttribArray(kWeightsAttrib);
+    glVertexAttribPointer(kWeightsAttrib, 4, GL_FLOAT, GL_FALSE, skinStride,
+                          reinterpret_cast<void*>(offsetof(VertexSkin, weights)));
+  }
   glBindVertexArray(0);
   return &g;
 }
@@ -375,6 +422,7 @@ void GlRenderer::bindInstanceAttributes(std::size_t byteOffset) {
 
 void GlRenderer::collectItems(Engine& engine) {
   items_.clear();
+  jointMatrices_.clear();
   for (const auto& h : RenderWorld::of(engine).renderers()) {
     MeshRenderer* r = h.get();
     if (!r->isActiveAndEnabled() || r->gameObject().destroyed() || !r->mesh() || r->mesh()->empty()) continue;
@@ -393,10 +441,26 @@ void GlRenderer::collectItems(Engine& engine) {
     it.depth = 0;
     it.level = 0;
     it.inShadowMap = false;
+    it.skin = -1;
+    // A skinned renderer draws on its own with its joints' matrices for this frame. Its limbs
+    // reach past the bind pose's bounds, so it is culled with a wider sphere.
+    float reach = 1;
+    if (r->skinned() && r->mesh()->skinned()) {
+      if (r->joints().size() <= static_cast<std::size_t>(kMaxJoints)) {
+        r->jointMatrices(jointScratch_);
+        it.skin = static_cast<int>(jointMatrices_.size());
+        jointMatrices_.insert(jointMatrices_.end(), jointScratch_.begin(), jointScratch_.end());
+        jointMatrices_.resize(jointMatrices_.size() + (kMaxJoints - jointScratch_.size()), glm::mat4(1));
+        reach = 1.6f;
+      } else if (reportedJoints_.insert(r->mesh().get()).second) {
+        log_.warning("RENDER: mesh '" + r->mesh()->name() + "' has more than " + std::to_string(kMaxJoints) +
+                     " joints; drawing it in its bind pose");
+      }
+    }
     for (const Cluster& c : it.mesh->clusters) {
       it.cluster = &c;
       it.center = glm::vec3(it.model * glm::vec4(c.center, 1));
-      it.radius = c.radius * it.scale;
+      it.radius = c.radius * it.scale * reach;
       it.boxMin = it.boxMax = it.center;
       if (c.levels.size() > 1)
         for (int corner = 0; corner < 8; ++corner) {
@@ -450,7 +514,7 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
   // One draw takes consecutive items of one cluster at one level; the scene pass also needs one
   // texture and one program.
   const auto sameDraw = [&](const Item& a, const Item& b) {
-    return a.cluster == b.cluster && a.level == b.level &&
+    return a.cluster == b.cluster && a.level == b.level && a.skin < 0 && b.skin < 0 &&
            (depthOnly || (a.texture == b.texture && a.unlit == b.unlit));
   };
   // Instances draw in order, so near to far inside each batch lets the depth test skip the shading
@@ -504,16 +568,30 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
       shadowed |= items_[order[end++]].inShadowMap;
     glBindVertexArray(first.mesh->vao);
     bindInstanceAttributes(start * sizeof(Instance));
+    const glm::mat4* joints = first.skin >= 0 ? &jointMatrices_[static_cast<std::size_t>(first.skin)] : nullptr;
     if (!depthOnly) {
       const bool textured = first.texture != textures_.white();
-      const int variant = first.unlit ? kUnlit | (textured ? kTextured : 0)
-                                      : (textured ? kTextured : 0) | (shadowed ? kShadowed : 0);
+      const int variant = (first.unlit ? kUnlit | (textured ? kTextured : 0)
+                                       : (textured ? kTextured : 0) | (shadowed ? kShadowed : 0)) |
+                          (joints ? kSkinned : 0);
       if (variant != bound) {
         lit_[variant].program.use();
         bound = variant;
       }
+      if (joints) glUniformMatrix4fv(lit_[variant].joints, kMaxJoints, GL_FALSE, glm::value_ptr(*joints));
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, first.texture);
+    } else {
+      // The shadow pass switches to the skinning program for a skinned caster and back after it.
+      const int variant = joints ? 1 : 0;
+      if (variant != bound) {
+        GlProgram& p = joints ? depthSkinned_ : depth_;
+        p.use();
+        glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(depthViewProj_));
+        bound = variant;
+      }
+      if (joints)
+        glUniformMatrix4fv(depthSkinned_.uniform("uJoints"), kMaxJoints, GL_FALSE, glm::value_ptr(*joints));
     }
     const MeshPatch::Level& level = first.cluster->levels[first.level];
     const auto count = static_cast<GLsizei>(end - start);
@@ -590,8 +668,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   glCullFace(GL_FRONT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  depth_.use();
-  glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  depthViewProj_ = lightViewProj;
   drawItems(casters, true, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_SCISSOR_TEST);
@@ -712,6 +789,7 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
       glDeleteVertexArrays(1, &it->second.vao);
       glDeleteBuffers(1, &it->second.vbo);
       glDeleteBuffers(1, &it->second.ibo);
+      if (it->second.skinVbo) glDeleteBuffers(1, &it->second.skinVbo);
       it = meshes_.erase(it);
     } else {
       ++it;

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/backend/GlProgram.h"
@@ -76,6 +77,7 @@ class GlRenderer {
   struct GpuMesh {
     std::weak_ptr<const Mesh> owner;
     GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint skinVbo = 0;  // joints and weights of a skinned mesh
     std::vector<Cluster> clusters;
   };
   // One renderer's cluster for this frame, in world space.
@@ -96,6 +98,7 @@ class GlRenderer {
     bool transparent;
     bool castShadows;
     bool inShadowMap;  // may get shadows this frame
+    int skin;          // first of its kMaxJoints matrices in jointMatrices_, or -1: not skinned
   };
   struct Instance {
     glm::mat4 model;
@@ -115,9 +118,12 @@ class GlRenderer {
     GlProgram program;
     GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, sunDirection = -1, fogDensity = -1;
     GLint sunColor = -1, ambient = -1, shadowStrength = -1, fogColor = -1;
+    GLint joints = -1;
   };
   // Variant bits of the scene program.
-  static constexpr int kTextured = 1, kShadowed = 2, kUnlit = 4, kVariants = 8;
+  static constexpr int kTextured = 1, kShadowed = 2, kUnlit = 4, kSkinned = 8, kVariants = 16;
+  // Joints a skinned mesh may have to be drawn posed (its matrices are one uniform array).
+  static constexpr int kMaxJoints = 32;
 
   GpuMesh* gpuMesh(const MeshPtr& mesh);
   void collectItems(Engine& engine);
@@ -135,6 +141,8 @@ class GlRenderer {
   bool valid_ = false;
   LitProgram lit_[kVariants];
   GlProgram depth_;
+  GlProgram depthSkinned_;
+  glm::mat4 depthViewProj_{1};
   GlProgram sky_;
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
@@ -145,6 +153,9 @@ class GlRenderer {
   bool shadowsThisFrame_ = false;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::vector<Item> items_;
+  std::vector<glm::mat4> jointMatrices_;  // this frame's, kMaxJoints per skinned item
+  std::vector<glm::mat4> jointScratch_;
+  std::unordered_set<const Mesh*> reportedJoints_;
   std::vector<Instance> instances_;
   Stats stats_;
 };

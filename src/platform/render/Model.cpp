@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/anim/ClipPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -148,6 +149,18 @@ void Model::instantiateInto(Engine& engine, GameObject& target, std::vector<Game
     }
   }
   if (objectsOut) *objectsOut = std::move(objects);
+}
+
+ClipPlayer* Model::addClipPlayer(GameObject& holder, const std::vector<GameObject*>& objects) const {
+  if (data_.clips.empty()) return nullptr;
+  std::vector<Handle<GameObject>> targets;
+  targets.reserve(objects.size());
+  for (GameObject* o : objects) targets.emplace_back(o);
+  auto* player = holder.addComponent<ClipPlayer>();
+  // The clips live as long as the model, which the player keeps alive.
+  player->setClips(std::shared_ptr<const std::vector<AnimationClip>>(shared_from_this(), &data_.clips),
+                   std::move(targets), restPoses());
+  return player;
 }
 
 }  // namespace fm

@@ -25,6 +25,7 @@
 
 namespace fm {
 
+class ClipPlayer;
 class Engine;
 class GameObject;
 
@@ -53,7 +54,7 @@ struct ModelSkin {
   std::shared_ptr<const std::vector<glm::mat4>> inverseBindMatrices;
 };
 
-class Model {
+class Model : public std::enable_shared_from_this<Model> {
  public:
   // Filled in by the loader.
   struct Data {
@@ -94,6 +95,9 @@ class Model {
                           std::vector<GameObject*>* objects = nullptr) const;
   // Builds the model's top nodes straight under `target`, after its existing children.
   void instantiateInto(Engine& engine, GameObject& target, std::vector<GameObject*>* objects = nullptr) const;
+  // A clip player on `holder` for a placed copy (`objects` as instantiate gave them); null when
+  // the model has no clips.
+  ClipPlayer* addClipPlayer(GameObject& holder, const std::vector<GameObject*>& objects) const;
 
  private:
   std::string source_;
