@@ -13,6 +13,7 @@
 #include "content/passengers/PassengerTemplates.h"
 #include "content/sounds/SoundBank.h"
 #include "content/textures/ProceduralTextures.h"
+#include "content/vehicles/VehicleModels.h"
 #include "content/vehicles/VehicleVariants.h"
 #include "menus/OverlayNames.h"
 #include "missions/playercontrol.h"
@@ -40,6 +41,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "state/constants.h"
 #include "vehicle/KitHooks.h"
 #include "vehicle/SmooothFollow.h"
 #include "vehicle/changecontrols.h"
@@ -237,7 +239,7 @@ void addBoardingPath(Engine& e, GameObject& holder) {
   GameObject* path = e.createObject("boardingpath", &holder);
   int n = 0;
   for (const glm::vec3& p : {glm::vec3(-2.2f, 0, 0.8f), glm::vec3(-1.3f, 0, -0.2f),
-                             glm::vec3(-0.75f, 0.25f, -0.55f), glm::vec3(-0.3f, 0.55f, -0.6f)})
+                             glm::vec3(-0.75f, 0.25f, -0.55f), glm::vec3(-0.28f, 0.45f, -0.6f)})
     e.createObject("waypoint" + std::to_string(n++), path)->transform().setLocalPosition(p);
 }
 
@@ -249,7 +251,7 @@ struct Vehicle {
 // The auto-rickshaw, tagged "Player". Its first five children have fixed roles: 0 holds the
 // boarding path (on its child 0), 1 and 2 are the seats, 3 the offroad alighting spot and 4 the city
 // one, whose child 0 is the painted body. The kit's parts come after them.
-Vehicle buildVehicle(Engine& e, const MaterialPtr& paint) {
+Vehicle buildVehicle(Engine& e) {
   Vehicle v;
   GameObject* root = e.createObject("autorickshaw");
   root->setTag("Player");
@@ -257,33 +259,24 @@ Vehicle buildVehicle(Engine& e, const MaterialPtr& paint) {
   GameObject* boarding = e.createObject("boarding", root);
   addBoardingPath(e, *boarding);
   GameObject* seat1 = e.createObject("seat1", root);
-  seat1->transform().setLocalPosition({-0.3f, 0.55f, -0.6f});
+  seat1->transform().setLocalPosition({-0.28f, 0.45f, -0.6f});
   GameObject* seat2 = e.createObject("seat2", root);
-  seat2->transform().setLocalPosition({0.3f, 0.55f, -0.6f});
+  seat2->transform().setLocalPosition({0.28f, 0.45f, -0.6f});
   GameObject* alight = e.createObject("alight", root);
   alight->transform().setLocalPosition({-1.4f, 0, -0.5f});
   GameObject* cityAlight = e.createObject("cityalight", root);
   cityAlight->transform().setLocalPosition({-1.4f, 0, -0.5f});
 
-  // The body hangs under the city alighting spot, so it is placed back at the vehicle's origin.
-  GameObject* body = e.createObject("body", cityAlight);
-  body->transform().setLocalPosition({1.4f, 0, 0.5f});
-  MeshBuilder shell;
-  shell.box({1.3f, 0.55f, 2.3f}, MeshBuilder::pose({0, 0.55f, -0.1f}));    // floor pan and sides
-  shell.box({1.1f, 0.75f, 0.5f}, MeshBuilder::pose({0, 0.9f, 0.9f}));      // front cowl
-  shell.box({1.3f, 0.5f, 0.4f}, MeshBuilder::pose({0, 0.95f, -1.05f}));    // rear bench back
-  body->addComponent<MeshRenderer>(shell.build("citybody"), paint);
-  const MaterialPtr dark = makeMaterial({0.1f, 0.1f, 0.11f, 1}, nullptr, "rickshawtrim");
-  const MaterialPtr canvas = makeMaterial({0.08f, 0.09f, 0.08f, 1}, nullptr, "rickshawcanopy");
-  const MaterialPtr glass = makeMaterial({0.55f, 0.7f, 0.8f, 0.5f}, nullptr, "windscreen");
-  ModelBuilder model(e, body);
-  GameObject* canopy = model.box("canopy", canvas, {0, 1.95f, -0.2f}, {1.36f, 0.12f, 2.2f});
-  for (float x : {-0.62f, 0.62f})
-    for (float z : {-1.2f, 0.85f}) model.cylinder("post", dark, {x, 1.45f, z}, {0.05f, 1.0f, 0.05f});
-  model.box("bench", dark, {0, 0.88f, -0.6f}, {1.2f, 0.12f, 0.6f});
-  GameObject* front = model.box("windscreen", glass, {0, 1.55f, 1.05f}, {1.0f, 0.7f, 0.04f}, {-12, 0, 0});
-  model.box("handlebar", dark, {0, 1.25f, 0.75f}, {0.7f, 0.05f, 0.05f});
-  model.box("headlight", unlit({1, 0.95f, 0.7f, 1}, "headlight"), {0, 0.95f, 1.16f}, {0.22f, 0.16f, 0.05f});
+  // The model hangs under the city alighting spot, placed back at the vehicle's origin: its
+  // "body" is that spot's child 0, the renderer the director repaints by `currentplayer`.
+  GameObject* body = buildVehicleModel(e, *cityAlight, VehicleMode::City,
+                                       vehicleVariant(VehicleMode::City, constants::currentplayer));
+  body->transform().setLocalPosition(body->transform().localPosition() + glm::vec3(1.4f, 0, 0.5f));
+  auto partNamed = [&](const char* name) -> GameObject* {
+    for (GameObject* o : e.objects())
+      if (o->name() == name && o->transform().isChildOf(body->transform())) return o;
+    return body;
+  };
 
   v.viewpoint = e.createObject("viewpoint", root);
   v.viewpoint->transform().setLocalPosition(kViewpoint);
@@ -296,16 +289,8 @@ Vehicle buildVehicle(Engine& e, const MaterialPtr& paint) {
   tuning.brakeClip = "brake";
   tuning.windClip = "wind";
   VehicleController* controller = VehicleBuilder::buildInto(*root, tuning);
-  // The three panels a crash dents: the body, the canopy and the windscreen.
-  controller->deformableParts = {body, canopy, front};
-  const MaterialPtr rubber = makeMaterial({0.08f, 0.08f, 0.08f, 1}, nullptr, "tyre");
-  for (const char* name : {"FrontWheel", "RearWheelLeft", "RearWheelRight"})
-    for (GameObject* o : e.objects())
-      if (o->name() == name && o->transform().isChildOf(root->transform())) {
-        ModelBuilder tyre(e, o);
-        tyre.cylinder("tyre", rubber, {0, 0, 0}, {tuning.wheelRadius * 2, 0.16f, tuning.wheelRadius * 2},
-                      {0, 0, 90});
-      }
+  // The three parts a crash dents: the paintwork, the chassis with its windscreen and the handlebar.
+  controller->deformableParts = {body, partNamed("chassis"), partNamed("handlebar")};
   root->addComponent<playercontrol>();
   root->addComponent<CityAutopilot>();
   return v;
@@ -352,9 +337,7 @@ void buildCityScene(Engine& e) {
   }
 
   const std::span<const VehicleVariant> variants = vehicleVariants(VehicleMode::City);
-  const MaterialPtr paint =
-      makeMaterial({1, 1, 1, 1}, ProceduralTextures::vehicleBody(variants.front()), "rickshawpaint");
-  const Vehicle vehicle = buildVehicle(e, paint);
+  const Vehicle vehicle = buildVehicle(e);
   vehicle.root->transform().setPosition(onGround(laneSpot(kSpawn), 0.05f));
   vehicle.root->transform().setLocalEulerAngles({0, kSpawn.heading, 0});
 
