@@ -50,7 +50,9 @@ void moveforward::start() {
   if (speed == 0) speed = 1;
   if (!isStreetVehicle()) return;
   rand = engine().random().range(0, kChoices);
+  // The paintwork: the renderer on this object, or that of a model hung below it.
   MeshRenderer* renderer = getComponent<MeshRenderer>();
+  if (!renderer) renderer = gameObject().getComponentInChildren<MeshRenderer>(true);
   if (renderer && static_cast<std::size_t>(rand) < rickshawtexture.size() && rickshawtexture[rand])
     wear(*renderer, rickshawtexture[rand]);
   else

@@ -3,7 +3,7 @@
 // On an object tagged "Player" it is the street vehicle: it drives along its own local up axis on
 // an endless road of two segments, `part1` and `part2`, whose trigger volumes (tagged so) leap-frog:
 // entering one moves the other `distance` further along world minus Z. It wears one of the first four
-// `rickshawtexture`s, and every 8 s for 50 cycles its sequence `instantiatecars` clears the street
+// `rickshawtexture`s (on its own renderer, or on the first one of a model hung below it), and every 8 s for 50 cycles its sequence `instantiatecars` clears the street
 // (destroy(): everything tagged "Grass" or "Street") and creates one car at `pos` and two pedestrians
 // at `personpos` 0 and 1, all at a tenth of their size and each carrying its own moveforward. After
 // the 50th clearing, 400 s after the start, the street stays empty.

@@ -8,6 +8,7 @@
 #include "content/meshes/MeshBuilder.h"
 #include "content/meshes/ModelBuilder.h"
 #include "content/textures/ProceduralTextures.h"
+#include "content/vehicles/VehicleModels.h"
 #include "content/vehicles/VehicleVariants.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
@@ -38,66 +39,16 @@ const MaterialPtr& lamp() {
   return m;
 }
 
-// The auto-rickshaw: a rounded cabin on three wheels with a canvas roof in the trim colour.
-void cityShell(MeshBuilder& shell, const glm::mat4& base) {
-  shell.box({1.3f, 0.55f, 1.5f}, base * MeshBuilder::pose({0, 0.65f, -0.35f}));  // passenger tub
-  shell.box({0.9f, 0.5f, 0.7f}, base * MeshBuilder::pose({0, 0.6f, 0.75f}));     // nose
-  shell.box({1.3f, 0.08f, 1.9f}, base * MeshBuilder::pose({0, 1.75f, -0.15f}));  // roof
-}
-void cityParts(ModelBuilder& m, const MaterialPtr& trim) {
-  m.box("roofedge", trim, {0, 1.7f, -0.15f}, {1.34f, 0.1f, 1.94f});
-  for (float x : {-0.62f, 0.62f}) m.cylinder("post", darkTrim(), {x, 1.2f, 0.75f}, {0.05f, 1.05f, 0.05f});
-  m.box("windscreen", makeMaterial({0.55f, 0.7f, 0.8f, 0.6f}, nullptr, "menuglass"), {0, 1.25f, 0.8f},
-        {1.1f, 0.7f, 0.03f}, {-8, 0, 0});
-  m.box("seat", darkTrim(), {0, 1.0f, -0.6f}, {1.15f, 0.14f, 0.6f});
-  m.box("headlight", lamp(), {0, 0.75f, 1.11f}, {0.22f, 0.16f, 0.05f});
-  m.cylinder("frontwheel", rubber(), {0, 0.3f, 0.85f}, {0.6f, 0.18f, 0.6f}, {0, 0, 90});
-  for (float x : {-0.62f, 0.62f}) m.cylinder("rearwheel", rubber(), {x, 0.3f, -0.75f}, {0.6f, 0.2f, 0.6f}, {0, 0, 90});
-}
-
-// The motorcycle rickshaw: a motorcycle front with a two-seat tub behind it.
-void offroadShell(MeshBuilder& shell, const glm::mat4& base) {
-  shell.box({1.2f, 0.5f, 1.3f}, base * MeshBuilder::pose({0, 0.75f, -0.45f}));  // passenger tub
-  shell.box({0.5f, 0.35f, 1.1f}, base * MeshBuilder::pose({0, 0.7f, 0.55f}));   // tank and frame
-  shell.box({1.3f, 0.06f, 1.5f}, base * MeshBuilder::pose({0, 1.95f, -0.45f}));  // canopy
-}
-void offroadParts(ModelBuilder& m, const MaterialPtr& trim) {
-  m.box("seat", darkTrim(), {0, 1.02f, -0.45f}, {1.1f, 0.12f, 0.6f});
-  m.box("stripe", trim, {0, 0.75f, -0.45f}, {1.24f, 0.1f, 1.34f});
-  for (float x : {-0.6f, 0.6f})
-    for (float z : {-1.15f, 0.25f}) m.cylinder("post", darkTrim(), {x, 1.45f, z}, {0.05f, 1.0f, 0.05f});
-  m.cylinder("fork", darkTrim(), {0, 0.75f, 1.05f}, {0.06f, 0.9f, 0.06f}, {-20, 0, 0});
-  m.box("handlebar", darkTrim(), {0, 1.15f, 0.92f}, {0.75f, 0.05f, 0.05f});
-  m.box("headlight", lamp(), {0, 0.95f, 1.12f}, {0.2f, 0.14f, 0.06f});
-  m.cylinder("frontwheel", rubber(), {0, 0.35f, 1.2f}, {0.7f, 0.18f, 0.7f}, {0, 0, 90});
-  for (float x : {-0.7f, 0.7f}) m.cylinder("rearwheel", rubber(), {x, 0.35f, -0.55f}, {0.7f, 0.2f, 0.7f}, {0, 0, 90});
-}
-
 }  // namespace
 
-void buildMenuVehicle(Engine& engine, GameObject& holder, VehicleMode mode, const VehicleVariant& variant,
-                      float facingYaw, float scale) {
+GameObject* buildMenuVehicle(Engine& engine, GameObject& holder, VehicleMode mode, const VehicleVariant& variant,
+                             float facingYaw, float scale) {
   // The model's rotation relative to the holder: undo the holder's turn, then face the world yaw.
-  const glm::quat upright = glm::inverse(holder.transform().localRotation()) * quatFromEuler({0, facingYaw, 0});
-  const glm::mat4 base = glm::mat4_cast(upright) * glm::scale(glm::mat4(1), glm::vec3(scale));
-  const MaterialPtr paint = makeMaterial({1, 1, 1, 1}, ProceduralTextures::vehicleBody(variant),
-                                         "paint_" + std::string(variant.name));
-  const MaterialPtr trim = makeMaterial(opaque(variant.trim), nullptr, "trim_" + std::string(variant.name));
-  MeshBuilder shell;
-  if (mode == VehicleMode::City)
-    cityShell(shell, base);
-  else
-    offroadShell(shell, base);
-  holder.addComponent<MeshRenderer>(shell.build("menubody_" + std::string(variant.name)), paint);
-
   GameObject* model = engine.createObject("model", &holder);
-  model->transform().setLocalRotation(upright);
+  model->transform().setLocalRotation(glm::inverse(holder.transform().localRotation()) *
+                                      quatFromEuler({0, facingYaw, 0}));
   model->transform().setLocalScale(glm::vec3(scale));
-  ModelBuilder parts(engine, model);
-  if (mode == VehicleMode::City)
-    cityParts(parts, trim);
-  else
-    offroadParts(parts, trim);
+  return buildVehicleModel(engine, *model, mode, variant);
 }
 
 Template streetCarTemplate(int index) {

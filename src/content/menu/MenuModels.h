@@ -1,10 +1,10 @@
-// Stand-in models of the menu scene until the asset pipeline's vehicles and people replace them:
-// the garage and street vehicles of both modes, the street's cars and its passer-by.
+// The models of the menu scene: the garage and street vehicles of both modes (the pipeline's
+// rickshaws), and stand-ins for the street's cars and its passer-by until the pipeline has them.
 //
-// A vehicle is built under a holder whose own axes the game turns or drives along (the garage turns
-// its models about local Z, the street vehicle drives along local up), so the model is counter-turned
-// to stand upright and face `facing` in the world. The body shell is a renderer on the holder itself,
-// wearing the variant's body texture; the other parts hang from the holder's child 0 "model".
+// A vehicle is the rickshaw model of its mode under a holder whose own axes the game turns or drives
+// along (the garage turns its models about local Z, the street vehicle drives along local up), so
+// the model hangs from the holder's child 0 "model", counter-turned to stand upright and face
+// `facingYaw` in the world.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -19,10 +19,11 @@ class GameObject;
 struct VehicleVariant;
 enum class VehicleMode;
 
-// Builds `variant` of `mode` under `holder` (whose local rotation is already set). `facing` is the
-// model's world rotation about world up, in degrees of yaw; `scale` its size (1 life size).
-void buildMenuVehicle(Engine& engine, GameObject& holder, VehicleMode mode, const VehicleVariant& variant,
-                      float facingYaw, float scale);
+// Builds `variant` of `mode` under `holder` (whose local rotation is already set) and returns the
+// model's "body", whose renderer wears the paint. `facingYaw` is the model's world yaw in degrees,
+// `scale` its size (1 life size).
+GameObject* buildMenuVehicle(Engine& engine, GameObject& holder, VehicleMode mode, const VehicleVariant& variant,
+                             float facingYaw, float scale);
 
 // Car templates 0..3 for the street, full size (the street scales them to a tenth), facing +Z.
 Template streetCarTemplate(int index);

@@ -1,0 +1,149 @@
+// Time from starting the game to its first drawn menu frame, beside a bare SDL2 window's first
+// frame in the same run: each iteration opens a new window, draws one frame, waits until the GPU has
+// finished it and closes everything again. The game's iteration does what launching it does, in
+// process: the engine and its content, the window, the renderer and audio backend, the menu scene
+// on a fresh installation (the privacy notice over the street), then its first frame. Reported as
+// median_ms and p95_ms; the ratio is printed by bench/run-start-bench.sh. Without a display it
+// starts its own Xvfb server.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/GameSetup.h"
+#include "platform/backend/SdlWindow.h"
+#include "platform/backend/WindowBackend.h"
+#include "platform/core/Engine.h"
+
+namespace fm {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kMenuScene = 0;
+
+// Starts Xvfb when there is no display; it ends with this process.
+bool ensureDisplay() {
+  if (const char* d = std::getenv("DISPLAY"); d && *d) return true;
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  while (pid > 0 && poll(&p, 1, 15000) > 0) {
+    char c = 0;
+    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty()) return false;
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  return true;
+}
+
+template <class F>
+void timeStarts(benchmark::State& state, F&& start) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    if (!start()) return state.SkipWithError("the window did not open");
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
+  state.counters["median_ms"] = at(0.5);
+  state.counters["p95_ms"] = at(0.95);
+}
+
+// SDL2 alone: a 1280 x 720 window with an OpenGL 3.3 core context, cleared and swapped once.
+void BM_BareSdlWindowFirstFrame(benchmark::State& state) {
+  if (!ensureDisplay()) return state.SkipWithError("no display");
+  timeStarts(state, [] {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280, 720,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    const bool ok = context != nullptr;
+    if (ok) {
+      SDL_PumpEvents();
+      glClearColor(0.3f, 0.5f, 0.8f, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      SDL_GL_SwapWindow(window);
+      glFinish();
+      SDL_GL_DeleteContext(context);
+    }
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ok;
+  });
+}
+
+// The game: engine and content, window, renderer and audio, the menu scene's first frame.
+void BM_GameMenuFirstFrame(benchmark::State& state) {
+  if (!ensureDisplay()) return state.SkipWithError("no display");
+  const auto dataDir = std::filesystem::temp_directory_path() / ("fm-start-bench-" + std::to_string(getpid()));
+  timeStarts(state, [&] {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);  // a fresh installation every time
+    AppOptions options;
+    options.dataDir = dataDir;
+    options.seed = 1;
+    auto engine = createGameEngine(options);
+    SdlWindow::Options windowOptions;
+    windowOptions.vsync = false;
+    std::string error;
+    auto window = SdlWindow::open(windowOptions, engine->log(), error);
+    if (!window) {
+      std::cerr << "start_bench: " << error << "\n";
+      return false;
+    }
+    bool drawn = false;
+    {
+      WindowBackend backend(*engine, *window, {});
+      engine->setBackend(&backend);
+      if (backend.valid() && engine->loadScene(kMenuScene)) {
+        backend.pumpEvents();
+        engine->runFrame(1.0 / 60);
+        glFinish();
+        drawn = engine->sceneIndex() == kMenuScene;
+      }
+      engine->setBackend(nullptr);
+    }
+    engine->shutdown();
+    return drawn;
+  });
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir, ec);
+}
+
+BENCHMARK(BM_BareSdlWindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_GameMenuFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+}  // namespace
+}  // namespace fm
+
+BENCHMARK_MAIN();
