@@ -63,11 +63,11 @@ void levelclearmenu::start() {
 
 Sequence levelclearmenu::counter() {
   for (;;) {
-    if (i >= engine().settings().getInt(SettingsKeys::reward) + 200) {
+    if (i >= SettingsKeys::addSaturated(engine().settings().getInt(SettingsKeys::reward), 200)) {
       if (AudioSource* c = coins.get()) c->stop();
       co_return;
     }
-    i += kCountStep;
+    i = SettingsKeys::addSaturated(i, kCountStep);
     co_await waitSeconds(kCountWait);
     if (Text* t = scoretext.get())
       t->setText("Reward $" + std::to_string(i));

@@ -1,5 +1,6 @@
 #include "missions/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "menus/LoadingSteps.h"
@@ -41,7 +42,11 @@ void setShown(const Handle<GameObject>& object, bool shown) {
 }  // namespace
 
 std::string GameManager::timerText(float delay, int elapsed) {
-  const float r = delay - static_cast<float>(elapsed + 1);
+  // Held within what two digits of minutes can show: a huge or broken time reads "99:59" or
+  // "00:00", never "-35791394:-00".
+  constexpr float kLongestShown = 99 * 60 + 59;
+  float r = delay - static_cast<float>(elapsed) - 1.0f;
+  r = std::isnan(r) ? 0.0f : std::clamp(r, 0.0f, kLongestShown);
   const int minutes = static_cast<int>(r) / 60;
   const int seconds = roundHalfToEven(std::fmod(r, 60.0f));
   return twoDigits(minutes) + ":" + twoDigits(seconds);

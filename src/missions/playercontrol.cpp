@@ -203,7 +203,7 @@ void playercontrol::completeDrop(GameObject& zone) {
       if (addedscore == 0) addedscore = 40;
       addedscore += 10;
     }
-    store.setInt(SettingsKeys::score, store.getInt(SettingsKeys::score) + addedscore);
+    store.setInt(SettingsKeys::score, SettingsKeys::addSaturated(store.getInt(SettingsKeys::score), addedscore));
     if (score) score->setText("$  " + std::to_string(store.getInt(SettingsKeys::score)));
     constants::targetscompleted += 1;
     setShown(targetspanel, true);

@@ -1,5 +1,8 @@
 #include "state/SettingsKeys.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/services/SettingsStore.h"
 
 namespace fm::SettingsKeys {
@@ -22,11 +25,17 @@ void ensureFirstVehicleOwned(SettingsStore& store, int mode) {
   if (store.getInt(key) == 0) store.setInt(key, 1);
 }
 
+int addSaturated(int a, int b) {
+  long long sum = static_cast<long long>(a) + b;
+  sum = std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  return static_cast<int>(sum);
+}
+
 int payOffroadFare(SettingsStore& store, int level) {
   const bool companionLevel = level == 1 || level == 3 || level == 5 || level == 7;
-  store.setInt(reward, store.getInt(reward) + (companionLevel ? 20 : 10));
-  const int paid = store.getInt(reward) + 200;
-  store.setInt(score, store.getInt(score) + paid);
+  store.setInt(reward, addSaturated(store.getInt(reward), companionLevel ? 20 : 10));
+  const int paid = addSaturated(store.getInt(reward), 200);
+  store.setInt(score, addSaturated(store.getInt(score), paid));
   return paid;
 }
 

@@ -60,6 +60,9 @@ void ensureFirstVehicleOwned(SettingsStore& store, int mode);
 // Offroad fare: "reward" rises by 20 on levels 1, 3, 5 and 7 and by 10 on others, then "score"
 // gains "reward" + 200. Returns the amount paid.
 int payOffroadFare(SettingsStore& store, int level);
+// a + b, held at the limits of int instead of overflowing (a store edited by hand may hold a huge
+// "score" or "reward").
+int addSaturated(int a, int b);
 
 // After clearing `level`: "unlocklevels" rises by one when it is below the level number.
 void unlockAfterClearing(SettingsStore& store, int level);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "menus/OverlayNames.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -28,7 +30,10 @@ TEST(GameManagerTimerText, CountsDownWholeSecondsAsMinutesAndSeconds) {
   };
   for (const Case& c : {Case{75, 0, "01:14"}, Case{75, 14, "01:00"}, Case{75, 15, "00:59"},
                         Case{75, 74, "00:00"}, Case{260, 0, "04:19"}, Case{155, 0, "02:34"},
-                        Case{61, 0, "01:00"}, Case{60, 0, "00:59"}, Case{700, 0, "11:39"}})
+                        Case{61, 0, "01:00"}, Case{60, 0, "00:59"}, Case{700, 0, "11:39"},
+                        // what two digits of minutes can show, and no minus signs
+                        Case{2147483648.0f, 0, "99:59"}, Case{75, 100, "00:00"},
+                        Case{75, 2147483647, "00:00"}, Case{std::nanf(""), 0, "00:00"}})
     EXPECT_EQ(GameManager::timerText(c.delay, c.elapsed), c.text) << c.delay << " s after " << c.elapsed;
 }
 

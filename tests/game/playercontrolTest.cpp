@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
 #include "missions/spawner.h"
@@ -301,6 +303,16 @@ TEST_F(playercontrolTest, CityFaresGrowByTenOrTwentyAndCountUpFromThePreviousFar
   EXPECT_EQ(constants::targetscompleted, 4);
   EXPECT_EQ(city->rotations, 4);
   EXPECT_EQ(engine.ads().interstitialRequests(), 4);
+}
+
+TEST_F(playercontrolTest, ACityFareOnAHugeStoredScoreStopsAtTheLimit) {
+  engine.settings().setInt(SettingsKeys::Mode, SettingsKeys::kCityMode);
+  engine.settings().setInt("score", std::numeric_limits<int>::max() - 10);
+  engine.createObject("spawner")->addComponent<CountingSpawner>()->randpickup = 0;
+  Handle<GameObject> drop = zone("droppoint", {0, 0, 0});
+  for (int frame = 0; drop && frame < 300; ++frame) engine.runFrame(0.02);
+  ASSERT_FALSE(drop);
+  EXPECT_EQ(engine.settings().getInt("score"), std::numeric_limits<int>::max());
 }
 
 TEST_F(playercontrolTest, PedestrianFallsOnlyWhenHitAtTwoMetresPerSecondOrMore) {

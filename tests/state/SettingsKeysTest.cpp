@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/services/Log.h"
 #include "platform/services/SettingsStore.h"
 
@@ -66,6 +68,22 @@ TEST_F(SettingsKeysTest, OffroadFaresGrowWithEveryDrop) {
     EXPECT_EQ(store.getInt("reward"), d.reward);
     EXPECT_EQ(store.getInt("score"), score);
   }
+}
+
+TEST_F(SettingsKeysTest, AFareOnAHugeStoredRewardOrScoreStopsAtTheLimit) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int reward, score, paid, rewardAfter, scoreAfter;
+  };
+  for (const Case& c : {Case{kMax - 5, 0, kMax, kMax, kMax}, Case{0, kMax - 100, 220, 20, kMax},
+                        Case{kMax - 150, 7, kMax, kMax - 130, kMax}}) {
+    store.setInt("reward", c.reward);
+    store.setInt("score", c.score);
+    EXPECT_EQ(SettingsKeys::payOffroadFare(store, 1), c.paid);
+    EXPECT_EQ(store.getInt("reward"), c.rewardAfter);
+    EXPECT_EQ(store.getInt("score"), c.scoreAfter);
+  }
+  EXPECT_EQ(SettingsKeys::addSaturated(std::numeric_limits<int>::min(), -1), std::numeric_limits<int>::min());
 }
 
 TEST_F(SettingsKeysTest, ClearingALevelUnlocksTheNextOnlyOnce) {
