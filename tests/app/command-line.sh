@@ -55,6 +55,15 @@ grep -q "pickupTrue" "$work/kept/faremeter.log" && { echo "FAIL: per-frame lines
 expect 0 "debug: pickupTrue" --log debug --autopilot "offroad 1" --frame-dt 0.05 --data-dir "$work/debug"
 grep -q "debug: pickupTrue" "$work/debug/faremeter.log" || { echo "FAIL: --log debug kept no debug lines"; failed=1; }
 
+# Under a file-size limit the game is not killed (SIGXFSZ): the save fails, the player is told once.
+out=$( (ulimit -f 8; "$game" --autopilot "offroad 1" --frame-dt 0.05 --data-dir "$work/limited") 2>&1)
+status=$?
+if [ "$status" -ne 0 ] || [ "$(grep -c "progress will not be saved" <<<"$out")" -ne 1 ]; then
+  echo "FAIL: under ulimit -f the autopilot run exited $status:"
+  echo "$out" | tail -3
+  failed=1
+fi
+
 # --help lists only what works.
 expect 0 "--autopilot" --help
 "$game" --help | grep -q "'city 20'" || { echo "FAIL: --help does not offer the city autopilot"; failed=1; }

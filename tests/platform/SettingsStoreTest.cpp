@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,10 +15,12 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "platform/services/Log.h"
 
@@ -301,7 +305,7 @@ TEST_F(SettingsStoreTest, UnreadableRowCostsOnlyItsOwnValue) {
 void expectInMemoryPlay(SettingsStore& store, Log& log) {
   EXPECT_FALSE(store.persistent());
   ASSERT_EQ(countLines(log, "error: SETTINGS:"), 1u) << allLines(log);
-  EXPECT_NE(log.lines().back().find("memory"), std::string::npos) << log.lines().back();
+  EXPECT_NE(log.lines().back().find("progress will not be saved"), std::string::npos) << log.lines().back();
   for (int frame = 1; frame <= 5; ++frame) {
     store.setInt("frame", frame);
     EXPECT_FALSE(store.commit());
@@ -319,25 +323,150 @@ TEST_F(SettingsStoreTest, DirectoryThatCannotBeMadeMeansPlayInMemory) {
   EXPECT_EQ(readBytes(dir_ / "blocker"), "x");
 }
 
-TEST_F(SettingsStoreTest, ReadOnlyDirectoryMeansPlayInMemoryAndTheFileIsLeftAlone) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+// Runs `body` in a child process with a mount namespace of its own (a user namespace too when not
+// root), so that it may mount file systems that nobody else sees. Returns the child's exit status:
+// body's result, or kNoMounts when this machine allows no such namespace.
+constexpr int kNoMounts = 77;
+int withPrivateMounts(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (uid != 0) {
+      if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(kNoMounts);
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    } else if (unshare(CLONE_NEWNS) != 0) {
+      _exit(kNoMounts);
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(kNoMounts);
+    _exit(body());
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The stored values are read, play goes on in memory, the player is told once, the file stays as
+// it was. 0 when all holds, else the number of the first check that failed.
+int storeIsReadButNotWritten(const fs::path& dir, int storedFrame, const std::string& bytes) {
+  Log log;
+  {
+    SettingsStore store(log, dir);
+    if (store.persistent()) return 20;
+    if (store.getInt("frame") != storedFrame) return 21;
+    if (store.getString("label") != (storedFrame ? "stored" : "")) return 22;
+    if (countLines(log, "error: SETTINGS:") != 1) return 23;
+    if (log.lines().back().find("progress will not be saved") == std::string::npos) return 24;
+    for (int frame = 1; frame <= 5; ++frame) {
+      store.setInt("frame", storedFrame + frame);
+      if (store.commit()) return 25;
+    }
+    if (store.getInt("frame") != storedFrame + 5) return 26;
+    if (store.movedAside()) return 27;
+  }
+  if (countLines(log, "error:") != 1) return 28;
+  if (!bytes.empty() && readBytes(dir / SettingsStore::kFileName) != bytes) return 29;
+  return 0;
+}
+
+TEST_F(SettingsStoreTest, ReadOnlyDirectoryIsReadAndPlayGoesOnInMemory) {
+  // A read-only bind mount stops root as well; where no mount namespace is allowed, the
+  // directory's permissions do (for anyone but root).
   const fs::path empty = dir_ / "empty";
   const fs::path withStore = dir_ / "with store";
   fs::create_directories(empty);
-  saveInt(withStore, "frame", 1);
-  const std::string bytes = readBytes(withStore / SettingsStore::kFileName);
-  for (const fs::path& dir : {empty, withStore}) {
-    SCOPED_TRACE(dir);
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  {
     Log log;
-    {
-      SettingsStore store(log, dir);
-      expectInMemoryPlay(store, log);
-      EXPECT_FALSE(store.movedAside().has_value());
+    SettingsStore store(log, withStore);
+    store.setInt("frame", 7);
+    store.setString("label", "stored");
+    ASSERT_TRUE(store.commit());
+  }
+  const std::string bytes = readBytes(withStore / SettingsStore::kFileName);
+  for (const auto& [dir, frame, file] :
+       {std::tuple{empty, 0, std::string()}, std::tuple{withStore, 7, bytes}}) {
+    SCOPED_TRACE(dir);
+    int result = withPrivateMounts([&, dir = dir, frame = frame, file = file] {
+      if (mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+          mount(nullptr, dir.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        return kNoMounts;
+      return storeIsReadButNotWritten(dir, frame, file);
+    });
+    if (result == kNoMounts) {
+      if (geteuid() == 0) GTEST_SKIP() << "no mount namespace here, and root writes into read-only directories";
+      fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+      result = storeIsReadButNotWritten(dir, frame, file);
+      fs::permissions(dir, fs::perms::owner_all);
     }
-    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(result, 0) << "check " << result << " in storeIsReadButNotWritten failed";
   }
   EXPECT_EQ(readBytes(withStore / SettingsStore::kFileName), bytes);
+}
+
+TEST_F(SettingsStoreTest, StoreOnAFullDiskIsReadAndPlayGoesOnInMemory) {
+  // A tiny file system of its own: the store is saved there, then the rest is filled up.
+  const fs::path disk = dir_ / "disk";
+  fs::create_directories(disk);
+  const int result = withPrivateMounts([&] {
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) return kNoMounts;
+    {
+      Log log;
+      SettingsStore store(log, disk);
+      store.setInt("frame", 3);
+      store.setString("label", "stored");
+      if (!store.commit()) return 30;
+    }
+    {
+      std::ofstream filler(disk / "filler", std::ios::binary);
+      const std::string block(4096, 'x');
+      while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+      }
+    }
+    return storeIsReadButNotWritten(disk, 3, readBytes(disk / SettingsStore::kFileName));
+  });
+  if (result == kNoMounts) GTEST_SKIP() << "no mount namespace here for a small file system";
+  EXPECT_EQ(result, 0) << "check " << result << " failed";
+}
+
+TEST_F(SettingsStoreTest, DanglingLinkIsReportedAndKept) {
+  const fs::path target = dir_ / "elsewhere" / "settings.db";
+  fs::create_symlink(target, db());
+  Log log;
+  {
+    SettingsStore store(log, dir_);
+    expectInMemoryPlay(store, log);
+  }
+  EXPECT_TRUE(fs::is_symlink(db()));
+  EXPECT_EQ(fs::read_symlink(db()), target);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_NE(allLines(log).find("is a link to"), std::string::npos) << allLines(log);
+}
+
+TEST_F(SettingsStoreTest, ACommitNeverWaitsForAnotherProgramsLockAndSavesOnceItIsGone) {
+  saveInt(dir_, "frame", 1);
+  Log log;
+  SettingsStore store(log, dir_);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  // Each of these would wait the whole busy timeout if commits waited (bench/: store commits).
+  for (int frame = 2; frame <= 20; ++frame) {
+    store.setInt("frame", frame);
+    EXPECT_FALSE(store.commit());
+    EXPECT_TRUE(store.hasPending());
+  }
+  EXPECT_EQ(countLines(log, "warning: SETTINGS:"), 1u) << allLines(log);
+  EXPECT_EQ(countLines(log, "error:"), 0u) << allLines(log);
+  EXPECT_TRUE(store.persistent());
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_TRUE(store.commit());
+  EXPECT_FALSE(store.hasPending());
+  Log relaunch;
+  EXPECT_EQ(SettingsStore(relaunch, dir_).getInt("frame"), 20);
 }
 
 // Runs in a child: the file stops accepting writes (file size limit) after the store opened.
@@ -347,7 +476,7 @@ int saveFailsMidGame(const fs::path& dir) {
   {
     SettingsStore store(log, dir);
     if (!store.persistent()) return 10;
-    signal(SIGXFSZ, SIG_IGN);
+    // No SIGXFSZ handling here: the store itself must keep the limit from killing the game.
     const rlimit limit{256 << 10, 256 << 10};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 11;
     store.setString("big", std::string(1 << 20, 'x'));

@@ -46,6 +46,11 @@ void Log::write(LogLevel level, std::string_view text) {
   append(std::move(line));
 }
 
+void Log::alert(std::string_view text) {
+  if (!console_) std::cerr << "faremeter: " << text << '\n';
+  error(text);
+}
+
 void Log::append(std::string line) {
   if (lines_.size() >= kBufferCap) {
     const std::size_t drop = std::min(kDropChunk, lines_.size());

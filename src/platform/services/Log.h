@@ -36,6 +36,9 @@ class Log {
   void info(std::string_view text) { write(LogLevel::Info, text); }
   void warning(std::string_view text) { write(LogLevel::Warning, text); }
   void error(std::string_view text) { write(LogLevel::Error, text); }
+  // An error the player must hear about (progress that will not be saved): an error line, and the
+  // text on the console even when the log is not echoed there.
+  void alert(std::string_view text);
   void write(LogLevel level, std::string_view text);
 
   // Starts writing "faremeter.log" in `directory` (created if needed). Failure is reported as a

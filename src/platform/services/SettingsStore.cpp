@@ -4,6 +4,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+
 #include <array>
 #include <cmath>
 #include <ctime>
@@ -23,8 +26,9 @@ constexpr int kKindInt = 0;
 constexpr int kKindFloat = 1;
 constexpr int kKindString = 2;
 
-// How long a write waits for another program (a second copy of the game) holding the file. Long
-// enough for that program's own end-of-frame commit, short enough not to freeze play.
+// How long opening the store and the last save at exit wait for another program (a second copy of
+// the game, a database browser) holding the file. A commit during play never waits: a frame must
+// not stall on the disk; the changes stay pending and the next commit tries again.
 constexpr int kBusyTimeoutMs = 1000;
 
 // SQLite keeps these next to the database. They belong to it: a hot journal or write-ahead log
@@ -48,6 +52,22 @@ std::string timestamp() {
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
   return text;
+}
+
+// SQLite's "file:" form of a path: '?', '#' and '%' would end or change the path, so they go
+// percent-escaped.
+std::string fileUri(const fs::path& path) {
+  std::string uri = "file:";
+  for (const char c : path.string()) {
+    if (c == '?' || c == '#' || c == '%') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
 }
 
 int primaryCode(int rc) {
@@ -125,6 +145,10 @@ SettingsStore::SettingsStore(Log& log) : log_(log) {}
 
 SettingsStore::SettingsStore(Log& log, const std::filesystem::path& directory)
     : log_(log), path_(directory / kFileName) {
+  // A file-size limit (ulimit -f) would kill the game with SIGXFSZ on the first write past it;
+  // ignored, the write fails with EFBIG and is handled as any failed save.
+  struct sigaction current {};
+  if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGXFSZ, SIG_IGN);
   open();
 }
 
@@ -133,6 +157,7 @@ SettingsStore::~SettingsStore() {
   // has come back.
   if (db_ && !pending_.empty()) {
     const bool failedBefore = writeFailed_;
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);  // the last chance: worth a wait
     if (writePending() && failedBefore) log_.info("SETTINGS: saved to " + path_.string() + " on exit");
   }
   closeDb();
@@ -230,7 +255,7 @@ bool SettingsStore::writePending() {
 
 void SettingsStore::reportUnwritable(const std::string& reason, bool close) {
   if (!writeFailed_) {
-    log_.error("SETTINGS: " + reason + "; play continues, changes are kept in memory only");
+    log_.alert("SETTINGS: " + reason + "; play continues, but progress will not be saved");
   }
   writeFailed_ = true;
   if (close) closeDb();
@@ -255,6 +280,13 @@ void SettingsStore::open() {
 
   std::string reason;
   const fs::file_status status = fs::status(path_, ec);
+  if (fs::is_symlink(fs::symlink_status(path_, ec)) && !fs::exists(status)) {
+    // Someone keeps the store elsewhere on purpose: a new file in place of the link would cut it.
+    reportUnwritable(path_.string() + " is a link to " + fs::read_symlink(path_, ec).string() +
+                         ", which does not exist; the link is left as it is",
+                     true);
+    return;
+  }
   if (fs::exists(status)) {
     if (!fs::is_regular_file(status)) {
       reason = "it is not a regular file";
@@ -266,9 +298,16 @@ void SettingsStore::open() {
       switch (tryOpen(reason)) {
         case OpenResult::Ok:
           return;
-        case OpenResult::Unusable:
-          reportUnwritable("cannot use " + path_.string() + " (" + reason + ")", true);
+        case OpenResult::Unusable: {
+          // Not writable (a read-only directory, a full disk): what it holds is still the
+          // player's progress, read for this session.
+          std::string readReason;
+          const bool read = loadReadOnly(readReason);
+          reportUnwritable((read ? "cannot save to " : "cannot use ") + path_.string() + " (" + reason + ")" +
+                               (read ? "; the stored progress was read" : ""),
+                           true);
           return;
+        }
         case OpenResult::Bad:
           break;
       }
@@ -301,43 +340,11 @@ SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
     return OpenResult::Unusable;
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-
   {
-    Statement check(db_, "PRAGMA integrity_check");
-    if (check.ok()) check.step();
-    if (check.rc() == SQLITE_ROW) {
-      const std::string verdict = columnText(check.get(), 0);
-      if (verdict != "ok") {
-        reason = "integrity check: " + verdict;
-        closeDb();
-        return OpenResult::Bad;
-      }
-    } else {
-      reason = sqlite3_errmsg(db_);
-      const bool bad = isBadFile(check.rc());
+    const OpenResult checked = checkStructure(reason);
+    if (checked != OpenResult::Ok) {
       closeDb();
-      return bad ? OpenResult::Bad : OpenResult::Unusable;
-    }
-  }
-
-  {
-    Statement columns(db_, "PRAGMA table_info(settings)");
-    std::vector<std::string> names;
-    bool keyIsPrimary = false;
-    while (columns.ok() && columns.step() == SQLITE_ROW) {
-      names.push_back(columnText(columns.get(), 1));
-      if (names.back() == "key") keyIsPrimary = sqlite3_column_int(columns.get(), 5) == 1;
-    }
-    if (columns.rc() != SQLITE_DONE) {
-      reason = sqlite3_errmsg(db_);
-      const bool bad = isBadFile(columns.rc());
-      closeDb();
-      return bad ? OpenResult::Bad : OpenResult::Unusable;
-    }
-    if (names != std::vector<std::string>{"key", "kind", "value"} || !keyIsPrimary) {
-      reason = names.empty() ? "it has no settings table" : "its settings table has other columns";
-      closeDb();
-      return OpenResult::Bad;
+      return checked;
     }
   }
 
@@ -367,7 +374,68 @@ SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
     closeDb();
     return OpenResult::Unusable;
   }
+  sqlite3_busy_timeout(db_, 0);  // commits during play never wait (see kBusyTimeoutMs)
   return OpenResult::Ok;
+}
+
+SettingsStore::OpenResult SettingsStore::checkStructure(std::string& reason) {
+  {
+    Statement check(db_, "PRAGMA integrity_check");
+    if (check.ok()) check.step();
+    if (check.rc() == SQLITE_ROW) {
+      const std::string verdict = columnText(check.get(), 0);
+      if (verdict != "ok") {
+        reason = "integrity check: " + verdict;
+        return OpenResult::Bad;
+      }
+    } else {
+      reason = sqlite3_errmsg(db_);
+      return isBadFile(check.rc()) ? OpenResult::Bad : OpenResult::Unusable;
+    }
+  }
+
+  {
+    Statement columns(db_, "PRAGMA table_info(settings)");
+    std::vector<std::string> names;
+    bool keyIsPrimary = false;
+    while (columns.ok() && columns.step() == SQLITE_ROW) {
+      names.push_back(columnText(columns.get(), 1));
+      if (names.back() == "key") keyIsPrimary = sqlite3_column_int(columns.get(), 5) == 1;
+    }
+    if (columns.rc() != SQLITE_DONE) {
+      reason = sqlite3_errmsg(db_);
+      return isBadFile(columns.rc()) ? OpenResult::Bad : OpenResult::Unusable;
+    }
+    if (names != std::vector<std::string>{"key", "kind", "value"} || !keyIsPrimary) {
+      reason = names.empty() ? "it has no settings table" : "its settings table has other columns";
+      return OpenResult::Bad;
+    }
+  }
+
+  return OpenResult::Ok;
+}
+
+bool SettingsStore::loadReadOnly(std::string& reason) {
+  // Read-only first (it sees the write-ahead log when its index can be used), then as an immutable
+  // file: that needs no index, lock or journal at all, which a read-only directory or a full disk
+  // cannot provide, but it does not see a write-ahead log left by a killed game.
+  for (const bool immutable : {false, true}) {
+    closeDb();
+    const std::string uri = fileUri(path_) + (immutable ? "?immutable=1" : "");
+    int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK && checkStructure(reason) == OpenResult::Ok && load(reason) == OpenResult::Ok) {
+      std::error_code ec;
+      const fs::path wal = withSuffix(path_, "-wal");
+      if (immutable && fs::exists(wal, ec) && fs::file_size(wal, ec) > 0)
+        log_.warning("SETTINGS: " + wal.string() + " could not be read with " + path_.string() +
+                     "; the last changes before the game was stopped may be missing this session");
+      closeDb();
+      return true;
+    }
+    if (rc != SQLITE_OK) reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  }
+  closeDb();
+  return false;
 }
 
 SettingsStore::OpenResult SettingsStore::load(std::string& reason) {

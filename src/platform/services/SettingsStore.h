@@ -7,8 +7,10 @@
 //
 // A read of a key never written, or written with another type, returns that type's zero.
 // A file that is not a valid store is moved aside (never deleted) under a new name and the game
-// starts from the defaults; a store that cannot be written is reported once and play goes on in
-// memory. Both are reported through the log.
+// starts from the defaults; a store that cannot be written (a read-only directory, a full disk, a
+// file-size limit) is still read when it can be, reported once to the player (console and log),
+// and play goes on in memory. A commit never waits for another program holding the file: the
+// changes stay pending and the next commit tries again.
 #pragma once
 
 #include <filesystem>
@@ -66,6 +68,10 @@ class SettingsStore {
   void open();
   OpenResult tryOpen(std::string& reason);
   OpenResult load(std::string& reason);
+  // The integrity check and the table's shape, on the open database.
+  OpenResult checkStructure(std::string& reason);
+  // Reads the values from a file that cannot be opened for writing; false when even that fails.
+  bool loadReadOnly(std::string& reason);
   bool createFresh(std::string& reason);
   bool moveAside(const std::string& reason);
   bool writePending();
