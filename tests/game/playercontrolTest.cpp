@@ -341,5 +341,45 @@ TEST_F(playercontrolTest, PedestrianFallsOnlyWhenHitAtTwoMetresPerSecondOrMore) 
   }
 }
 
+TEST_F(playercontrolTest, SecondPedestrianHitBeforeTheFirstIsGoneRemovesBoth) {
+  engine.runFrame(0.02);
+  std::vector<Handle<GameObject>> struck;
+  for (int n = 0; n < 2; ++n) {
+    GameObject* walker = tagged(engine, "walker", "pedestrian");
+    Collision hit;
+    hit.gameObject = walker;
+    hit.collider = walker->addComponent<BoxCollider>();
+    walker->addComponent<Animator>();
+    body->setVelocity({5, 0, 0});
+    control->onCollisionEnter(hit);
+    struck.emplace_back(walker);
+    body->setVelocity({0, 0, 0});
+    seconds(1);
+  }
+  EXPECT_EQ(control->otherr.get(), struck[1].get());
+  seconds(0.5);
+  EXPECT_FALSE(struck[0]) << "the first pedestrian is removed on its own time";
+  EXPECT_TRUE(struck[1]);
+  seconds(1);
+  EXPECT_FALSE(struck[1]);
+}
+
+TEST_F(playercontrolTest, WaterInTheCityHidesTheCityHudAndFailsTheRunOnce) {
+  engine.settings().setInt(SettingsKeys::Mode, SettingsKeys::kCityMode);
+  auto* city = engine.createObject("spawner")->addComponent<CountingSpawner>();
+  city->hudmenu = hud;
+  zone("Water", {0, 0, 0});
+  seconds(1.2);
+  EXPECT_FALSE(hud->activeSelf());
+  EXPECT_EQ(engine.audio().listenerVolume(), 0);
+  EXPECT_TRUE(city->runEnded());
+  // The run has ended: a drop zone reached afterwards pays nothing.
+  const int before = engine.settings().getInt("score");
+  zone("droppoint", {0, 0, 0});
+  seconds(6);
+  EXPECT_EQ(engine.settings().getInt("score"), before);
+  EXPECT_EQ(engine.countWithTag("FailMenu"), 1u);
+}
+
 }  // namespace
 }  // namespace fm
