@@ -7,6 +7,7 @@
 #include "content/city/CityStreets.h"
 #include "content/city/CityTraffic.h"
 #include "content/meshes/MeshBuilder.h"
+#include "content/minimap/MiniMapContent.h"
 #include "content/meshes/ModelBuilder.h"
 #include "content/city/CityAutopilot.h"
 #include "content/overlays/Overlays.h"
@@ -14,6 +15,8 @@
 #include "content/sounds/SoundBank.h"
 #include "content/textures/ProceduralTextures.h"
 #include "content/vehicles/VehicleModels.h"
+#include "content/vehicles/OrbitCameraRig.h"
+#include "content/vehicles/VehicleRotators.h"
 #include "content/vehicles/VehicleVariants.h"
 #include "menus/OverlayNames.h"
 #include "missions/playercontrol.h"
@@ -62,6 +65,11 @@ constexpr float kCameraRotationDamping = 5;
 // The fixed view during boarding: front left of the rickshaw, where the passengers climb in.
 constexpr glm::vec3 kViewpoint{-4.5f, 2.2f, 3.5f};
 
+// The guide arrow floats this high above the rickshaw's origin, clear of the canopy.
+constexpr float kGuideArrowHeight = 2.7f;
+// The corner map's top left corner, from the HUD's: under the damage bar.
+constexpr glm::vec2 kMapCorner{24, -150};
+
 constexpr glm::vec3 kDropZoneSize{7, 4, 7};  // trigger box, metres; the rickshaw is 1.3 x 2.6
 
 RectTransform* addRect(GameObject& o, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
@@ -108,6 +116,7 @@ void kitButton(Engine& e, GameObject& parent, const char* name, const char* capt
 }
 
 struct Hud {
+  GameObject* panel = nullptr;
   Text* score = nullptr;
   Text* targetsCompleted = nullptr;
   Text* rewardtext = nullptr;
@@ -127,6 +136,7 @@ Hud buildHud(Engine& e) {
   GameObject* panel = e.createObject("HudMenu", canvas);
   panel->setTag("HudMenu");
   panel->addComponent<RectTransform>()->stretchToParent();
+  hud.panel = panel;
   Text* timer = hudText(e, *panel, "TimerText", "00:00", 46, {0.5f, 1}, {240, 64}, {0, -14},
                         TextAlignment::MiddleCenter);
   timer->gameObject().setTag("timertext");
@@ -223,6 +233,7 @@ GameObject* buildDropPoint(Engine& e) {
   box->setTrigger(true);
   box->setSize(kDropZoneSize);
   box->setCenter({0, kDropZoneSize.y / 2 - 0.5f, 0});
+  MiniMapContent::addItem(*root, MiniMapContent::kDropZoneIcon);
   for (auto [name, colour] : {std::pair{"offroadmarker", glm::vec4(1.0f, 0.78f, 0.15f, 0.55f)},
                               std::pair{"citymarker", glm::vec4(0.25f, 0.6f, 1.0f, 0.55f)}}) {
     GameObject* marker = e.createObject(name, root);
@@ -291,6 +302,8 @@ Vehicle buildVehicle(Engine& e) {
   VehicleController* controller = VehicleBuilder::buildInto(*root, tuning);
   // The three parts a crash dents: the paintwork, the chassis with its windscreen and the handlebar.
   controller->deformableParts = {body, partNamed("chassis"), partNamed("handlebar")};
+  VehicleRotators::attach(*root);
+  VehicleRotators::addGuideArrow(e, *root, kGuideArrowHeight);
   root->addComponent<playercontrol>();
   root->addComponent<CityAutopilot>();
   return v;
@@ -361,6 +374,11 @@ void buildCityScene(Engine& e) {
   fixedView->setEnabled(false);
 
   const Hud hud = buildHud(e);
+  // The corner map under the damage bar.
+  MiniMapContent::build(e, *hud.panel, *vehicle.root, kMapCorner);
+  MiniMapContent::addPlayerItem(*vehicle.root);
+  OrbitCameraRig::build(e, *camera, *chase, *vehicle.root, *hud.panel,
+                        OrbitCameraRig::standardViews(kCameraDistance, kCameraHeight));
   createPauseButton(e);
 
   auto* control = vehicle.root->getComponent<playercontrol>();

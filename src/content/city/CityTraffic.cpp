@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/meshes/ModelBuilder.h"
+#include "content/minimap/MiniMapContent.h"
 #include "content/passengers/PassengerTemplates.h"
 #include "passengers/collisioncheck.h"
 #include "passengers/deathcheck.h"
@@ -14,6 +15,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/walker/PedestrianWalker.h"
+#include "vehicle/carstyrerotation.h"
 
 namespace fm::CityTraffic {
 
@@ -83,7 +85,8 @@ MaterialPtr material(glm::vec4 colour, const char* name) {
   return makeMaterial(colour, nullptr, name);
 }
 
-void carModel(Engine& e, GameObject* car, int kind) {
+// `speed` in m/s: the wheels spin as they would at it, at 60 frames a second.
+void carModel(Engine& e, GameObject* car, int kind, float speed) {
   const CarLook& look = kLooks[kind];
   const glm::vec3 s = look.size;
   ModelBuilder m(e, car);
@@ -102,8 +105,14 @@ void carModel(Engine& e, GameObject* car, int kind) {
     m.box("windscreen", glass, {0, wheel + s.y * 0.65f, s.z / 2}, {s.x * 0.9f, s.y * 0.45f, 0.04f});
   }
   for (float x : {-s.x / 2 + 0.1f, s.x / 2 - 0.1f})
-    for (float z : {-s.z / 2 + wheel + 0.3f, s.z / 2 - wheel - 0.3f})
-      m.cylinder("wheel", tyre, {x, wheel, z}, {wheel * 2, 0.22f, wheel * 2}, {0, 0, 90});
+    for (float z : {-s.z / 2 + wheel + 0.3f, s.z / 2 - wheel - 0.3f}) {
+      GameObject* hub = m.group("wheel", {x, wheel, z});
+      m.cylinder("tyre", tyre, {0, 0, 0}, {wheel * 2, 0.22f, wheel * 2}, {0, 0, 90}, hub);
+      m.box("hubcap", glass, {0, 0, 0}, {0.24f, wheel * 1.4f, 0.1f}, {}, hub);
+      auto* spin = hub->addComponent<carstyrerotation>();
+      spin->myDirection = carstyrerotation::Directions::right;
+      spin->speed = glm::degrees(speed / wheel) / 60;
+    }
   m.box("lights", material({1, 1, 0.85f, 1}, "carlights"), {0, wheel + s.y * 0.4f, s.z / 2 + 0.01f},
         {s.x * 0.8f, 0.12f, 0.02f});
 }
@@ -142,7 +151,8 @@ void build(Engine& e) {
     GameObject* route = path(e, "trafficpath" + std::to_string(n), points, 0);
     GameObject* car = e.createObject("trafficcar" + std::to_string(n++));
     car->transform().setPosition({points.front().x, 0, points.front().y});
-    carModel(e, car, loop.kind);
+    carModel(e, car, loop.kind, loop.speed);
+    MiniMapContent::addItem(*car, MiniMapContent::kTrafficIcon);
     const glm::vec3 size = kLooks[loop.kind].size;
     const float wheel = loop.kind == 3 ? 0.5f : 0.32f;
     auto* solid = car->addComponent<BoxCollider>();

@@ -18,7 +18,6 @@ namespace fm::MiniMapContent {
 
 namespace {
 
-constexpr glm::vec2 kCornerOffset{24, -84};  // from the top left, under the money line
 constexpr float kZoomEdge = 640;             // the large map, canvas units
 constexpr float kStartIconSize = 12;         // icons grow from this to their size on the map
 constexpr float kBorder = 14;                // pinned icons stay this far inside the map's edge
@@ -65,7 +64,7 @@ Button* roundButton(Engine& e, GameObject& parent, const char* handler, const ch
 
 }  // namespace
 
-umMiniMap* build(Engine& e, GameObject& hud, GameObject& player) {
+umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 cornerOffset) {
   TexturePtr view = Texture::renderTarget(kViewTexture, kTexturePixels, kTexturePixels);
   TextureLibrary::of(e).add(view);
 
@@ -84,7 +83,7 @@ umMiniMap* build(Engine& e, GameObject& hud, GameObject& player) {
 
   // The corner frame; the map area fills it and holds the picture and the icons.
   GameObject* corner = e.createObject("ZoomOutPanel", &hud);
-  rect(*corner, {0, 1}, {kCornerSize, kCornerSize}, kCornerOffset);
+  rect(*corner, {0, 1}, {kCornerSize, kCornerSize}, cornerOffset);
   image(*corner, "white", {0.05f, 0.05f, 0.05f, 0.8f});
   GameObject* area = e.createObject("AreaRect", corner);
   auto* areaRect = rect(*area, {0.5f, 0.5f}, {kCornerSize, kCornerSize}, {0, 0});
@@ -100,7 +99,7 @@ umMiniMap* build(Engine& e, GameObject& hud, GameObject& player) {
   // Beside the frame rather than in it: the area moves back into the frame after every zoom and
   // would then cover it.
   Button* zoomIn = roundButton(e, hud, "ZoomCamera", "+", {0, 1},
-                               kCornerOffset + glm::vec2(kCornerSize + 8, 0));
+                               cornerOffset + glm::vec2(kCornerSize + 8, 0));
 
   // The large map: a dimmed screen, the frame (child 0) with the area's holder (its child 0).
   GameObject* zoomPanel = e.createObject("ZoomPanel", &hud);

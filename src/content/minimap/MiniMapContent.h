@@ -24,8 +24,12 @@ inline constexpr int kTexturePixels = 256;
 // Height of the map camera over the player, metres.
 inline constexpr float kCameraHeight = 60;
 
-// Builds the map into the HUD panel `hud`, following `player`.
-umMiniMap* build(Engine& engine, GameObject& hud, GameObject& player);
+// Where the corner map sits by default: from the HUD's top left corner, under the money line.
+inline constexpr glm::vec2 kCornerOffset{24, -84};
+
+// Builds the map into the HUD panel `hud`, following `player`, its top left corner at `corner`
+// from the panel's top left.
+umMiniMap* build(Engine& engine, GameObject& hud, GameObject& player, glm::vec2 corner = kCornerOffset);
 // Puts `object` on the map with the icon `icon`, or as the player.
 void addItem(GameObject& object, int icon);
 void addPlayerItem(GameObject& vehicle);

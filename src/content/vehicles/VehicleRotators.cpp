@@ -21,6 +21,9 @@ GameObject* findUnder(GameObject& root, std::string_view name) {
   return nullptr;
 }
 
+constexpr std::pair<const char*, const char*> kWheels[] = {
+    {"wheel_front", "FrontWheel"}, {"wheel_rear_left", "RearWheelLeft"}, {"wheel_rear_right", "RearWheelRight"}};
+
 WheelCollider* wheelNamed(GameObject& vehicle, std::string_view name) {
   GameObject* o = findUnder(vehicle, name);
   return o ? o->getComponent<WheelCollider>() : nullptr;
@@ -28,10 +31,23 @@ WheelCollider* wheelNamed(GameObject& vehicle, std::string_view name) {
 
 }  // namespace
 
+void addVisibleWheels(Engine& engine, GameObject& vehicle, GameObject& model, float radius, float width) {
+  static const MaterialPtr rubber = makeMaterial({0.08f, 0.08f, 0.08f, 1}, nullptr, "tyre");
+  static const MaterialPtr hub = makeMaterial({0.6f, 0.6f, 0.62f, 1}, nullptr, "hub");
+  ModelBuilder parts(engine, &model);
+  for (auto [visibleName, physicsName] : kWheels) {
+    GameObject* physics = findUnder(vehicle, physicsName);
+    if (!physics) continue;
+    const glm::vec3 at = model.transform().inverseTransformPoint(physics->transform().position());
+    GameObject* wheel = parts.group(visibleName, at);
+    const float d = radius * 2;
+    parts.cylinder("tyre", rubber, {0, 0, 0}, {d, width, d}, {0, 0, 90}, wheel);
+    parts.box("spoke", hub, {0, 0, 0}, {width * 1.1f, d * 0.8f, 0.08f}, {}, wheel);
+  }
+}
+
 int attach(GameObject& vehicle) {
   int attached = 0;
-  constexpr std::pair<const char*, const char*> kWheels[] = {
-      {"wheel_front", "FrontWheel"}, {"wheel_rear_left", "RearWheelLeft"}, {"wheel_rear_right", "RearWheelRight"}};
   for (auto [visibleName, physicsName] : kWheels) {
     GameObject* visible = findUnder(vehicle, visibleName);
     WheelCollider* wheel = wheelNamed(vehicle, physicsName);

@@ -7,8 +7,6 @@
 // and the guide arrow over the vehicle.
 #pragma once
 
-#include <glm/glm.hpp>
-
 namespace fm {
 
 class Engine;
@@ -16,6 +14,10 @@ class GameObject;
 
 namespace VehicleRotators {
 
+// Visible wheels under `model` (an object at the vehicle's origin) at the centres of the kit's
+// wheels of `vehicle`, named as above: a tyre of `radius` and `width` metres with a hub bar that
+// shows it turning.
+void addVisibleWheels(Engine& engine, GameObject& vehicle, GameObject& model, float radius, float width);
 // Attaches the rotators to whichever of the named parts exist under `vehicle`; returns how many.
 int attach(GameObject& vehicle);
 // The guide arrow, `height` metres above the vehicle's origin.
