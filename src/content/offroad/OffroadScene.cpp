@@ -12,6 +12,7 @@
 #include "content/offroad/OffroadAutopilot.h"
 #include "content/offroad/OffroadLayout.h"
 #include "content/offroad/OffroadScriptHooks.h"
+#include "content/offroad/RoadsideProps.h"
 #include "content/offroad/OffroadTerrain.h"
 #include "content/overlays/OverlayLook.h"
 #include "content/overlays/Overlays.h"
@@ -404,6 +405,7 @@ void buildOffroadScene(Engine& e) {
   OffroadTerrain::build(e);
   buildPonds(e);
   buildCanyons(e);
+  RoadsideProps::build(e);
 
   GameObject* arrows1 = e.createObject("arrows1");
   addArrows(e, *arrows1, 2);
