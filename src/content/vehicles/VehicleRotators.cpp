@@ -1,8 +1,10 @@
 #include "content/vehicles/VehicleRotators.h"
 
 #include <string_view>
+#include <utility>
 
 #include "content/meshes/ModelBuilder.h"
+#include "passengers/IKScript.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/WheelCollider.h"
 #include "vehicle/Arrow.h"
@@ -59,15 +61,25 @@ int attach(GameObject& vehicle) {
   }
   WheelCollider* steered = wheelNamed(vehicle, "FrontWheel");
   if (!steered) return attached;
-  if (GameObject* bar = findUnder(vehicle, "handlebar")) {
+  GameObject* bar = findUnder(vehicle, "handlebar");
+  if (bar) {
     bar->addComponent<handlerotation>()->tyre = steered;
     ++attached;
   }
-  for (const char* name : {"hand_left", "hand_right"})
-    if (GameObject* hand = findUnder(vehicle, name)) {
-      hand->addComponent<handrotation>()->tyre = steered;
-      ++attached;
+  for (auto [handName, gripName] : {std::pair{"hand_left", "grip_left"}, std::pair{"hand_right", "grip_right"}}) {
+    GameObject* hand = findUnder(vehicle, handName);
+    if (!hand) continue;
+    if (bar) {
+      // The hands ride on the handlebar, each held on a grip where the model put it, and turn
+      // against the bar (handrotation) so that the fists keep their angle as the bar swings.
+      hand->transform().setParent(&bar->transform(), true);
+      GameObject* grip = vehicle.engine().createObject(gripName, bar);
+      grip->transform().setLocalPosition(hand->transform().localPosition());
+      hand->addComponent<IKScript>()->point = grip;
     }
+    hand->addComponent<handrotation>()->tyre = steered;
+    ++attached;
+  }
   return attached;
 }
 

@@ -3,7 +3,8 @@
 //   "wheel_front", "wheel_rear_left", "wheel_rear_right"  visible wheels, turned as the kit's
 //                                                         "FrontWheel", "RearWheelLeft", "RearWheelRight"
 //   "handlebar"                                           follows the front wheel's steering
-//   "hand_left", "hand_right"                             the driver's hands, mirrored
+//   "hand_left", "hand_right"                             the driver's hands: moved onto the handlebar,
+//                                                         held on grips there and turned against it
 // and the guide arrow over the vehicle.
 #pragma once
 
