@@ -3,7 +3,7 @@
 // finished it and closes everything again. The game's iteration does what launching it does, in
 // process: the engine and its content, the window, the renderer and audio backend, the menu scene
 // on a fresh installation (the privacy notice over the street), then its first frame. Reported as
-// median_ms and p95_ms; the ratio is printed by bench/run-start-bench.sh. Without a display it
+// median_ms and p95_ms; bench/run-start-bench.sh prints both and their ratio. Without a display it
 // starts its own Xvfb server.
 #include <SDL.h>
 #include <benchmark/benchmark.h>

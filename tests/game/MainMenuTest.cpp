@@ -66,6 +66,18 @@ TEST(MainMenuTest, StoreLinksComeFromSettingsWithDefaultsAndOnlyWebLinksOpen) {
   EXPECT_TRUE(w.logged("only http and https links are opened"));
 }
 
+TEST(MainMenuTest, StartingLeavesTheWindowAsThePlayerHasIt) {
+  // The canvas is 1280 x 720 whatever the window: the menu asks for no resolution or full screen.
+  MenuWorld w;
+  int resizes = 0;
+  w.engine.system().setResolutionHandler([&](int, int) { ++resizes; });
+  w.open();
+  ASSERT_TRUE(w.click("Accept"));
+  ASSERT_TRUE(w.click("Play"));
+  w.frames(1);
+  EXPECT_EQ(resizes, 0);
+}
+
 TEST(MainMenuTest, ExitCommitsAndQuits) {
   MenuWorld w;
   w.engine.settings().setInt(SettingsKeys::privacy, 1);
