@@ -114,11 +114,11 @@ TEST(PassengerTemplates, DirectorPlacesBothDressedFromTheFourTexturesWithTheComp
   EXPECT_NEAR(zone.z, kPickupZoneWidth, 1e-3f);
 }
 
-// The rickshaw's boarding path: from beside it, up the step, onto seat 1 (vehicle-local metres).
+// The rickshaw's boarding path: from beside it onto the step by seat 1 (vehicle-local metres).
 void rickshawPath(Engine& e, GameObject* path) {
   int n = 0;
-  for (glm::vec3 p : {glm::vec3(-2.2f, 0, 0.8f), glm::vec3(-1.4f, 0, -0.1f), glm::vec3(-0.7f, 0.3f, -0.55f),
-                      glm::vec3(-0.28f, 0.62f, -0.55f)})
+  for (glm::vec3 p : {glm::vec3(-2.2f, 0, 0.8f), glm::vec3(-1.4f, 0, -0.1f), glm::vec3(-0.95f, 0.1f, -0.5f),
+                      glm::vec3(-0.8f, 0.25f, -0.55f)})
     e.createObject("waypoint" + std::to_string(n++), path)->transform().setLocalPosition(p);
 }
 

@@ -253,12 +253,14 @@ GameObject* buildDropPoint(Engine& e) {
 }
 
 // The boarding path, in the rickshaw's axes: from beside its front left wheel, along its side, up
-// to seat 1. A path is an object whose children are its waypoints.
+// onto the step beside seat 1, just outside the canopy (a passenger standing on the seat itself
+// would put his head through it); sitting down moves him onto the seat. A path is an object whose
+// children are its waypoints.
 void addBoardingPath(Engine& e, GameObject& holder) {
   GameObject* path = e.createObject("boardingpath", &holder);
   int n = 0;
   for (const glm::vec3& p : {glm::vec3(-2.2f, 0, 0.8f), glm::vec3(-1.4f, 0, -0.1f),
-                             glm::vec3(-0.7f, 0.3f, -0.55f), glm::vec3(-0.28f, 0.62f, -0.55f)})
+                             glm::vec3(-0.95f, 0.1f, -0.5f), glm::vec3(-0.8f, 0.25f, -0.55f)})
     e.createObject("waypoint" + std::to_string(n++), path)->transform().setLocalPosition(p);
 }
 

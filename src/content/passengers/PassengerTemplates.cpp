@@ -128,7 +128,7 @@ GameObject* pickupZone(Engine& engine, GameObject* root) {
 }
 
 // The walk to the vehicle: from where the passenger waits onto the boarding path, then along it.
-// The rickshaw's path is about 2.6 m; at 1.5 m/s a passenger waiting up to 2 m from its start is on
+// The rickshaw's path is about 2 m; at 1.5 m/s a passenger waiting up to 2 m from its start is on
 // the seat within the 2.9 s before the companion's sit (3.5 s after the meter, walking from 0.6 s).
 PathMover* walker(GameObject* root) {
   auto* mover = root->addComponent<PathMover>();
