@@ -1,9 +1,9 @@
 // Frame time in the window at 1280 x 720: a bare SDL2 window that only clears and swaps (the
-// floor), 2,000 instanced boxes, and the offroad scene with its HUD and shadows (a stand-in of
-// terrain, props, vehicle and HUD while the game has no offroad scene). Each frame is timed
-// whole, from one frame's start to the next, and reported as median_ms and p95_ms. Without a
-// display it starts its own Xvfb server; tools/bench-window.sh runs it with llvmpipe's default
-// threads and with LP_NUM_THREADS=2.
+// floor), 2,000 instanced boxes (the reference), and each scene of kScenes with its HUD at each
+// quality tier ("Scene/offroad/high", ".../medium", ".../low"). Each frame is timed whole, from
+// one frame's start to the next, and reported as median_ms and p95_ms. Without a display it
+// starts its own Xvfb server; bench/run-window-bench.sh runs it with llvmpipe's default threads
+// and with LP_NUM_THREADS=2 and prints each scene over the floor and over the boxes.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -24,22 +24,16 @@
 
 #include "app/GameSetup.h"
 #include "content/meshes/MeshBuilder.h"
-#include "content/offroad/OffroadTerrain.h"
-#include "content/textures/ProceduralTextures.h"
 #include "platform/backend/SdlWindow.h"
 #include "platform/backend/WindowBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/render/TextureLibrary.h"
 #include "platform/services/Log.h"
 #include "platform/services/SettingsStore.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
 
 namespace fm {
 namespace {
@@ -156,72 +150,27 @@ void build2000Boxes(Engine& e) {
   }
 }
 
-// What the offroad scene draws, while the game has none: the terrain, a few hundred rocks and
-// trees, a vehicle of a dozen parts, fog, shadows and a HUD of texts and meters.
-void buildOffroadStandIn(Engine& e) {
-  ProceduralTextures::registerAll(TextureLibrary::of(e));
-  RenderSettings::of(e).setFog(true);
-  RenderSettings::of(e).setFogDensity(0.004f);
-  addSun(e, true);
-  OffroadTerrain::build(e);
-  const float y = OffroadTerrain::heightAt(0, 0);
-  addCamera(e, {0, y + 4, -8}, {0, y + 1, 4});
-  auto rock = makeMaterial({0.5f, 0.48f, 0.45f, 1}), trunk = makeMaterial({0.4f, 0.28f, 0.15f, 1});
-  auto leaves = makeMaterial({0.2f, 0.45f, 0.15f, 1});
-  for (int i = 0; i < 400; ++i) {
-    const float x = -200.0f + (i * 37 % 400), z = -100.0f + (i * 53 % 400);
-    GameObject* o = e.createObject("Prop");
-    o->transform().setPosition({x, OffroadTerrain::heightAt(x, z), z});
-    if (i % 2) {
-      o->transform().setLocalScale({1.5f, 1.0f, 1.2f});
-      o->addComponent<MeshRenderer>(MeshBuilder::unitSphere(), rock);
-    } else {
-      GameObject* t = e.createObject("Trunk", o);
-      t->transform().setLocalPosition({0, 1.5f, 0});
-      t->transform().setLocalScale({0.4f, 3, 0.4f});
-      t->addComponent<MeshRenderer>(MeshBuilder::unitCylinder(), trunk);
-      GameObject* c = e.createObject("Crown", o);
-      c->transform().setLocalPosition({0, 4.5f, 0});
-      c->transform().setLocalScale({3, 4, 3});
-      c->addComponent<MeshRenderer>(MeshBuilder::unitCone(), leaves);
-    }
-  }
-  auto body = makeMaterial({1, 1, 1, 1}, TextureLibrary::of(e).find("body0"));
-  GameObject* vehicle = e.createObject("Vehicle");
-  vehicle->transform().setPosition({0, y, 0});
-  for (int i = 0; i < 12; ++i) {
-    GameObject* part = e.createObject("Part", vehicle);
-    part->transform().setLocalPosition({(i % 3 - 1) * 0.5f, 0.4f + (i / 3) * 0.3f, 0});
-    part->transform().setLocalScale({0.5f, 0.3f, 1.8f});
-    part->addComponent<MeshRenderer>(i % 4 ? MeshBuilder::unitBox() : MeshBuilder::unitCylinder(), body);
-  }
-  GameObject* hud = e.createObject("HUD");
-  hud->addComponent<RectTransform>()->stretchToParent();
-  hud->addComponent<Canvas>();
-  for (int i = 0; i < 8; ++i) {
-    GameObject* o = e.createObject(i == 0 ? "TimerText" : "Label", hud);
-    auto* r = o->addComponent<RectTransform>();
-    r->setAnchors({0, 1}, {0, 1});
-    r->setPivot({0, 1});
-    r->setAnchoredPosition({20.0f + 150 * i, -20});
-    r->setSizeDelta({140, 60});
-    o->addComponent<Image>()->setColor({0, 0, 0, 0.4f});
-    GameObject* t = e.createObject("Text", o);
-    t->addComponent<RectTransform>()->stretchToParent();
-    t->addComponent<Text>()->setText("02:34");
-    t->getComponent<Text>()->setFontSize(36);
-  }
-}
+// The scenes measured at every quality tier, each against the floor and the boxes: one line each.
+struct SceneCase {
+  const char* name;
+  int index;
+  int mode;  // the "Mode" it is played in
+};
+constexpr SceneCase kScenes[] = {
+    {"offroad", kOffroadScene, 2},
+};
+constexpr QualityTier kTiers[] = {QualityTier::High, QualityTier::Medium, QualityTier::Low};
 
-void runScene(benchmark::State& state, std::unique_ptr<Engine> engine, bool offroad,
+// Runs `engine` in the window (loading `scene` first when given) and times its frames.
+void runScene(benchmark::State& state, std::unique_ptr<Engine> engine, const SceneCase* scene,
               const std::function<void(Engine&)>& afterLoad = {}) {
   WindowBackend::Options options;
   options.audio = false;
   WindowBackend backend(*engine, *window(), options);
   engine->setBackend(&backend);
-  if (offroad && engine->hasScene(kOffroadScene)) {
-    engine->settings().setInt("Mode", 2);
-    engine->loadScene(kOffroadScene);
+  if (scene) {
+    engine->settings().setInt("Mode", scene->mode);
+    engine->loadScene(scene->index);
   }
   for (int i = 0; i < 30; ++i) engine->runFrame(1.0 / 60);  // settle: uploads, first shadows
   if (afterLoad) afterLoad(*engine);
@@ -230,52 +179,76 @@ void runScene(benchmark::State& state, std::unique_ptr<Engine> engine, bool offr
     engine->runFrame(1.0 / 60);
   });
   state.counters["draws"] = backend.renderStats().drawCalls;
+  state.counters["shadowed_draws"] = backend.renderStats().shadowedDraws;
   state.counters["instances"] = backend.renderStats().instances;
   state.counters["triangles"] = backend.renderStats().triangles;
   engine->setBackend(nullptr);
 }
 
+// A game engine on a throwaway data directory, removed with it.
+struct GameEngine {
+  GameEngine() {
+    options.dataDir = std::filesystem::temp_directory_path() / ("fm-bench-" + std::to_string(getpid()));
+    options.seed = 1;
+    engine = createGameEngine(options);
+  }
+  ~GameEngine() {
+    engine.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(*options.dataDir, ec);
+  }
+  AppOptions options;
+  std::unique_ptr<Engine> engine;
+};
+
 void BM_Instanced2000Boxes(benchmark::State& state) {
   if (!window()) return state.SkipWithError("no window");
   auto engine = std::make_unique<Engine>();
   build2000Boxes(*engine);
-  runScene(state, std::move(engine), false);
+  runScene(state, std::move(engine), nullptr);
 }
 
-void BM_OffroadScene(benchmark::State& state) {
+void sceneAtTier(benchmark::State& state, SceneCase scene, QualityTier tier) {
   if (!window()) return state.SkipWithError("no window");
-  AppOptions options;
-  options.dataDir = std::filesystem::temp_directory_path() / ("fm-bench-" + std::to_string(getpid()));
-  options.seed = 1;
-  auto engine = createGameEngine(options);
-  const bool real = engine->hasScene(kOffroadScene);
-  if (!real) buildOffroadStandIn(*engine);
-  runScene(state, std::move(engine), true);
-  state.SetLabel(window()->rendererName() + (real ? ", offroad scene" : ", offroad stand-in"));
-  std::error_code ec;
-  std::filesystem::remove_all(*options.dataDir, ec);
+  GameEngine game;
+  if (!game.engine->hasScene(scene.index)) return state.SkipWithError("scene not built into this game");
+  RenderQuality::of(*game.engine).setTier(tier);
+  runScene(state, std::move(game.engine), &scene);
+  state.SetLabel(window()->rendererName() + ", " + scene.name + " at " + RenderQuality::name(tier));
 }
 
-// The same scene without the overhead map's camera pass: the difference is what the map costs.
+// The offroad scene without the overhead map's camera pass: the difference is what the map costs.
 void BM_OffroadSceneWithoutMap(benchmark::State& state) {
   if (!window()) return state.SkipWithError("no window");
-  AppOptions options;
-  options.dataDir = std::filesystem::temp_directory_path() / ("fm-bench-" + std::to_string(getpid()));
-  options.seed = 1;
-  auto engine = createGameEngine(options);
-  runScene(state, std::move(engine), true, [](Engine& e) {
+  GameEngine game;
+  runScene(state, std::move(game.engine), &kScenes[0], [](Engine& e) {
     if (GameObject* map = e.findByName("MiniMapCamera")) map->setActive(false);
   });
-  std::error_code ec;
-  std::filesystem::remove_all(*options.dataDir, ec);
 }
-
-BENCHMARK(BM_FloorClearAndSwap)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_Instanced2000Boxes)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_OffroadScene)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_OffroadSceneWithoutMap)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 }  // namespace fm
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using namespace fm;
+  benchmark::RegisterBenchmark("FloorClearAndSwap", BM_FloorClearAndSwap)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(300);
+  benchmark::RegisterBenchmark("Instanced2000Boxes", BM_Instanced2000Boxes)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(300);
+  for (const SceneCase& scene : kScenes)
+    for (QualityTier tier : kTiers)
+      benchmark::RegisterBenchmark(
+          (std::string("Scene/") + scene.name + "/" + RenderQuality::name(tier)).c_str(), sceneAtTier, scene,
+          tier)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(300);
+  benchmark::RegisterBenchmark("OffroadSceneWithoutMap", BM_OffroadSceneWithoutMap)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(300);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -29,6 +29,10 @@ struct AppOptions {
   bool stats = false;
   std::optional<std::filesystem::path> screenshot;
   double screenshotAfter = 3.0;
+  // Kept in the store for this and later runs: the quality tier ("high", "medium", "low") and the
+  // 3D render scale (0.25..1, 0 for the tier's own).
+  std::optional<std::string> quality;
+  std::optional<float> renderScale;
 };
 
 // The data directory the options select, following the XDG rules.

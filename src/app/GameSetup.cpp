@@ -4,6 +4,7 @@
 
 #include "content/Content.h"
 #include "platform/core/Engine.h"
+#include "platform/render/RenderQuality.h"
 
 namespace fm {
 
@@ -16,6 +17,9 @@ std::unique_ptr<Engine> createGameEngine(const AppOptions& options) {
   config.logLevel = options.logLevel;
   auto engine = std::make_unique<Engine>(config);
   registerContent(*engine);
+  if (options.quality)
+    if (const auto tier = RenderQuality::parse(*options.quality)) RenderQuality::of(*engine).setTier(*tier);
+  if (options.renderScale) RenderQuality::of(*engine).setRenderScale(*options.renderScale);
   return engine;
 }
 

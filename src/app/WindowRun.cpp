@@ -11,6 +11,7 @@
 #include "platform/backend/SdlWindow.h"
 #include "platform/backend/WindowBackend.h"
 #include "platform/core/Engine.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/services/Log.h"
 
 namespace fm {
@@ -100,9 +101,23 @@ int runWindow(const AppOptions& options) {
                 << " (see the log); run with --headless\n";
       return 1;
     }
-    if (options.stats) std::cout << "faremeter stats: renderer " << backend.rendererName() << std::endl;
+    RenderQuality& quality = RenderQuality::of(*engine);
+    if (!quality.storedTier()) {
+      // First start: a quality the machine can draw at 60 frames a second, kept from then on.
+      const QualityTier tier =
+          RenderQuality::defaultFor(backend.rendererName(), RenderQuality::rasteriserThreads());
+      quality.setTier(tier);
+      engine->log().info(std::string("graphics quality ") + RenderQuality::name(tier) + " chosen for " +
+                         backend.rendererName());
+    }
+    if (options.stats)
+      std::cout << "faremeter stats: renderer " << backend.rendererName() << ", quality "
+                << RenderQuality::name(quality.tier()) << ", render scale " << quality.renderScale()
+                << std::endl;
     engine->setBackend(&backend);
     status = options.script ? playScript(*engine, backend, options) : play(*engine, backend, options);
+    if (options.stats && options.script)
+      std::cout << "faremeter stats: buffer swaps " << backend.swapTimes().summary() << std::endl;
     engine->shutdown();
     engine->setBackend(nullptr);
   }

@@ -52,6 +52,25 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot-after", options.screenshotAfter, "Seconds before --screenshot (default 3)")
       ->needs(screenshotOption)
       ->check(CLI::Range(0.0, 3600.0));
+  std::string quality;
+  float renderScale = 0;
+  auto* qualityOption = app.add_option("--quality", quality,
+                                       "Graphics quality, kept for later runs: high (sun shadows), medium (blob "
+                                       "shadows), low (none, 3D at 0.75 scale); the first start picks one")
+                            ->check(CLI::IsMember({"high", "medium", "low"}));
+  auto* renderScaleOption =
+      app.add_option("--render-scale", renderScale,
+                     "Scale of the 3D view, kept for later runs (the UI stays sharp); 0 for the quality's own")
+          ->check(CLI::Validator(
+              [](const std::string& text) -> std::string {
+                float v = -1;
+                try {
+                  v = std::stof(text);
+                } catch (const std::exception&) {
+                }
+                return v == 0 || (v >= 0.25f && v <= 1) ? "" : "must be 0 or from 0.25 to 1";
+              },
+              "SCALE in [0.25, 1] or 0"));
   demoOption->excludes(autopilotOption);
   scriptOption->excludes(demoOption)->excludes(autopilotOption);
   bool probeWindow = false;
@@ -74,6 +93,8 @@ int main(int argc, char** argv) {
   if (!dataDir.empty()) options.dataDir = dataDir;
   if (seedOption->count()) options.seed = seed;
   if (autopilotOption->count()) options.autopilot = autopilot;
+  if (qualityOption->count()) options.quality = quality;
+  if (renderScaleOption->count()) options.renderScale = renderScale;
   if (!screenshot.empty()) options.screenshot = screenshot;
   options.vsync = !noVsync;
   if (options.screenshot) {

@@ -67,4 +67,12 @@ fi
 # --help lists only what works.
 expect 0 "--autopilot" --help
 "$game" --help | grep -q "'city 20'" || { echo "FAIL: --help does not offer the city autopilot"; failed=1; }
+
+# The graphics quality and render scale: checked, and kept in the store for later runs.
+expect 2 "--quality" --headless --quality ultra --script "$work/one.fms"
+expect 2 "--render-scale" --headless --render-scale 0.1 --script "$work/one.fms"
+expect 2 "--render-scale" --headless --render-scale 2 --script "$work/one.fms"
+printf 'expect settings.fm.graphics.tier = "low"\nexpect settings.fm.graphics.renderScale = 0.5\n' >"$work/quality.fms"
+expect 0 "" --headless --quality low --render-scale 0.5 --script "$work/one.fms" --data-dir "$work/quality"
+expect 0 "" --headless --script "$work/quality.fms" --data-dir "$work/quality"
 exit $failed

@@ -7,7 +7,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/ShadowBlob.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -76,6 +78,53 @@ TEST_F(GlRendererTest, SunCastsAShadowOnTheGround) {
   sun->getComponent<Light>()->setShadows(false);
   const Picture noShadow = capture();
   EXPECT_NEAR(brightness(noShadow, inShadow), brightness(noShadow, open), brightness(noShadow, open) * 0.12);
+}
+
+// Each quality tier shades the ground its own way: the sun's shadow (high), a blob under what
+// carries a ShadowBlob (medium), nothing (low, drawn at 0.75 scale into the full window); and no
+// shadow reaches past the shadow distance, where the ground draws without the lookup.
+TEST_F(GlRendererTest, QualityTiersShadowTheirWayAndOnlyWithinTheShadowDistance) {
+  engine->findByName("Sun")->transform().setEulerAngles({50, 90, 0});  // shadows fall toward +x
+  GameObject* vehicle = engine->findWithTag("Player");
+  auto* blob = vehicle->addComponent<ShadowBlob>();
+  blob->radius = 2.2f;
+  GameObject* far = engine->createObject("FarBox");  // 70 m away, beyond the 35 m shadow distance
+  far->transform().setPosition({0, 0.75f, 60});
+  far->transform().setLocalScale({1.6f, 1.5f, 2.6f});
+  far->addComponent<MeshRenderer>(MeshBuilder::unitBox(), makeMaterial({0.2f, 0.2f, 0.9f, 1}));
+  Camera* cam = mainCamera(*engine);
+  const auto brightness = [&](const Picture& p, glm::vec3 world, int half) {
+    const glm::vec3 s = cam->worldToScreenPoint(world);
+    double sum = 0;
+    for (int dy = -half; dy <= half; ++dy)
+      for (int dx = -half; dx <= half; ++dx) sum += luminance(p.atScreen(int(s.x) + dx, int(s.y) + dy));
+    return sum / ((2 * half + 1) * (2 * half + 1));
+  };
+  const glm::vec3 sunShadow(1.4f, 0, -0.5f), blobSpot(-1.2f, 0, -0.5f), open(-3.5f, 0, -0.5f);
+  const glm::vec3 farShadow(1.6f, 0, 59.5f), farOpen(-3.0f, 0, 59.5f);
+  struct Case {
+    QualityTier tier;
+    bool sunShadow, blob;
+  };
+  for (const Case& c : {Case{QualityTier::High, true, false}, Case{QualityTier::Medium, false, true},
+                        Case{QualityTier::Low, false, false}}) {
+    SCOPED_TRACE(RenderQuality::name(c.tier));
+    RenderQuality::of(*engine).setTier(c.tier);
+    runFrames(1);
+    const Picture p = capture();
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 720);
+    const double lit = brightness(p, open, 4);
+    EXPECT_EQ(brightness(p, sunShadow, 4) < lit * 0.8, c.sunShadow || c.blob);
+    EXPECT_EQ(brightness(p, blobSpot, 4) < lit * 0.8, c.blob);
+    EXPECT_NEAR(brightness(p, farShadow, 1), brightness(p, farOpen, 1), brightness(p, farOpen, 1) * 0.12);
+    EXPECT_EQ(backend->renderStats().splitDraws > 0, c.tier != QualityTier::Low);
+  }
+  // The UI keeps the window's full resolution at a lower render scale: the timer's edges stay sharp.
+  const glm::ivec4 timer = elementBox(*engine, "TimerText");
+  EXPECT_GT(capture().fraction(timer.x, timer.y, timer.z, timer.w,
+                               [](glm::ivec3 c) { return c.r > 240 && c.g > 240 && c.b < 30; }),
+            0.05);
 }
 
 TEST_F(GlRendererTest, FogSwitchTurnsDistantGroundToFogColour) {

@@ -11,8 +11,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/ShadowBlob.h"
 #include "platform/services/Log.h"
 
 namespace fm {
@@ -24,7 +26,13 @@ constexpr GLuint kJointsAttrib = 10, kWeightsAttrib = 11;  // skinned meshes onl
 
 // Lighting and fog are worked out per vertex and only the texture and the shadow per pixel:
 // on a software rasteriser the pixel shader is most of a frame, and at phone resolutions the
-// difference is hard to see. TEXTURED, SHADOWED and UNLIT pick the variant.
+// difference is hard to see. TEXTURED, SHADOWED (the sun's shadow map), BLOBS (ShadowBlob discs),
+// SKINNED and UNLIT pick the variant.
+//
+// Shadows only reach uShadowDistance metres from the camera, fading over the last kShadowFade. A
+// surface straddling that distance is drawn twice, clipped: with the shadowed variant inside it and
+// the plain one beyond, so the far ground to the horizon never pays for a shadow lookup (on a
+// software rasteriser a branch in the pixel shader would not save it: both sides run).
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -46,6 +54,8 @@ uniform mat4 uShadowMatrix;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDirection;  // the way the light travels
 uniform float uFogDensity;   // 0: no fog
+uniform float uShadowDistance;
+uniform float uClipSign;  // +1 keeps what lies within uShadowDistance, -1 what lies beyond
 out vec4 vColor;
 out vec2 vLight;  // x: sunlight reaching the surface 0..1, y: fog factor (1 = clear)
 #if TEXTURED
@@ -54,6 +64,13 @@ out vec2 vUv;
 #if SHADOWED
 out vec3 vShadow;
 #endif
+#if SHADOWED || BLOBS
+out float vShadowFade;  // 1 inside the shadow distance, falling to 0 at it
+#endif
+#if BLOBS
+out vec3 vWorld;
+#endif
+const float kShadowFade = 6.0;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
 #if SKINNED
@@ -65,8 +82,11 @@ void main() {
   vec4 world = model * vec4(aPosition, 1.0);
   vec3 normal = aNormal;
 #endif
-  float f = uFogDensity * length(world.xyz - uCameraPos);
+  float distance = length(world.xyz - uCameraPos);
+  float f = uFogDensity * distance;
   vLight.y = exp(-f * f);
+  // Only read while GL_CLIP_DISTANCE0 is on, for the draws split at the shadow distance.
+  gl_ClipDistance[0] = uClipSign * (uShadowDistance - distance);
 #if UNLIT
   vLight.x = 1.0;
 #else
@@ -81,6 +101,12 @@ void main() {
 #endif
 #if SHADOWED
   vShadow = (uShadowMatrix * world).xyz - vec3(0.0, 0.0, 0.0015);
+#endif
+#if SHADOWED || BLOBS
+  vShadowFade = clamp((uShadowDistance - distance) / kShadowFade, 0.0, 1.0);
+#endif
+#if BLOBS
+  vWorld = world.xyz;
 #endif
   vColor = aColor * iColor;
   gl_Position = uViewProj * world;
@@ -100,6 +126,15 @@ uniform sampler2D uTexture;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 #endif
+#if SHADOWED || BLOBS
+in float vShadowFade;
+#endif
+#if BLOBS
+in vec3 vWorld;
+// Per blob two entries: (x, z, radius, y of its origin) and (depth below, reach above, 0, 0).
+uniform vec4 uBlobs[2 * MAX_BLOBS];
+uniform int uBlobCount;
+#endif
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
@@ -116,7 +151,18 @@ void main() {
 #else
   float sun = vLight.x;
 #if SHADOWED
-  sun *= 1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vShadow));
+  sun *= 1.0 - uShadowStrength * vShadowFade * (1.0 - texture(uShadowMap, vShadow));
+#endif
+#if BLOBS
+  float shade = 0.0;
+  for (int i = 0; i < uBlobCount; ++i) {
+    vec4 disc = uBlobs[2 * i];
+    vec2 band = uBlobs[2 * i + 1].xy;
+    vec2 d = (vWorld.xz - disc.xy) / disc.z;
+    float inBand = step(disc.w - band.x, vWorld.y) * step(vWorld.y, disc.w + band.y);
+    shade = max(shade, inBand * (1.0 - smoothstep(0.3, 1.0, dot(d, d))));
+  }
+  sun *= 1.0 - uShadowStrength * vShadowFade * shade;
 #endif
   vec3 color = base.rgb * (uAmbient + uSunColor * sun);
 #endif
@@ -283,11 +329,15 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
     : log_(log), textures_(textures), options_(options) {
   valid_ = true;
   for (int v = 0; v < kVariants; ++v) {
-    if ((v & kUnlit) && (v & kShadowed)) continue;  // unlit surfaces take no shadows
+    // Unlit surfaces take no shadows; a surface takes one kind of them.
+    if ((v & kUnlit) && (v & (kShadowed | kBlobs))) continue;
+    if ((v & kShadowed) && (v & kBlobs)) continue;
     const std::string defines = std::string("#define TEXTURED ") + (v & kTextured ? "1" : "0") +
-                                "\n#define SHADOWED " + (v & kShadowed ? "1" : "0") + "\n#define UNLIT " +
-                                (v & kUnlit ? "1" : "0") + "\n#define SKINNED " + (v & kSkinned ? "1" : "0") +
-                                "\n#define MAX_JOINTS " + std::to_string(kMaxJoints) + "\n";
+                                "\n#define SHADOWED " + (v & kShadowed ? "1" : "0") + "\n#define BLOBS " +
+                                (v & kBlobs ? "1" : "0") + "\n#define UNLIT " + (v & kUnlit ? "1" : "0") +
+                                "\n#define SKINNED " + (v & kSkinned ? "1" : "0") + "\n#define MAX_JOINTS " +
+                                std::to_string(kMaxJoints) + "\n#define MAX_BLOBS " + std::to_string(kMaxBlobs) +
+                                "\n";
     LitProgram& p = lit_[v];
     p.program = GlProgram((defines + kLitVertex).c_str(), (defines + kLitFragment).c_str(), "scene", log);
     if (!p.program.valid()) {
@@ -304,6 +354,10 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
     p.shadowStrength = p.program.uniform("uShadowStrength");
     p.fogColor = p.program.uniform("uFogColor");
     p.joints = p.program.uniform("uJoints");
+    p.shadowDistance = p.program.uniform("uShadowDistance");
+    p.clipSign = p.program.uniform("uClipSign");
+    p.blobs = p.program.uniform("uBlobs");
+    p.blobCount = p.program.uniform("uBlobCount");
     p.program.use();
     glUniform1i(p.program.uniform("uTexture"), 0);
     glUniform1i(p.program.uniform("uShadowMap"), 1);
@@ -355,6 +409,9 @@ GlRenderer::~GlRenderer() {
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  if (sceneFramebuffer_) glDeleteFramebuffers(1, &sceneFramebuffer_);
+  if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
 }
 
 GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
@@ -440,7 +497,8 @@ void GlRenderer::collectItems(Engine& engine) {
     it.castShadows = r->castShadows() && !it.transparent;
     it.depth = 0;
     it.level = 0;
-    it.inShadowMap = false;
+    it.receives = false;
+    it.beyond = false;
     it.skin = -1;
     // A skinned renderer draws on its own with its joints' matrices for this frame. Its limbs
     // reach past the bind pose's bounds, so it is culled with a wider sphere.
@@ -559,29 +617,40 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
   int bound = -1;
+  auto use = [&](int variant, float clipSign, const glm::mat4* joints) {
+    if (variant != bound) {
+      lit_[variant].program.use();
+      bound = variant;
+    }
+    glUniform1f(lit_[variant].clipSign, clipSign);
+    if (joints) glUniformMatrix4fv(lit_[variant].joints, kMaxJoints, GL_FALSE, glm::value_ptr(*joints));
+  };
   std::size_t start = 0;
   while (start < order.size()) {
     const Item& first = items_[order[start]];
-    bool shadowed = first.inShadowMap;
+    // A draw that has instances inside the shadow distance and instances (or parts) beyond it is
+    // split in two at that distance.
+    bool receives = first.receives, beyond = !first.receives || first.beyond;
     std::size_t end = start + 1;
-    while (end < order.size() && sameDraw(first, items_[order[end]]))
-      shadowed |= items_[order[end++]].inShadowMap;
+    while (end < order.size() && sameDraw(first, items_[order[end]])) {
+      const Item& it = items_[order[end++]];
+      receives |= it.receives;
+      beyond |= !it.receives || it.beyond;
+    }
     glBindVertexArray(first.mesh->vao);
     bindInstanceAttributes(start * sizeof(Instance));
     const glm::mat4* joints = first.skin >= 0 ? &jointMatrices_[static_cast<std::size_t>(first.skin)] : nullptr;
-    if (!depthOnly) {
-      const bool textured = first.texture != textures_.white();
-      const int variant = (first.unlit ? kUnlit | (textured ? kTextured : 0)
-                                       : (textured ? kTextured : 0) | (shadowed ? kShadowed : 0)) |
-                          (joints ? kSkinned : 0);
-      if (variant != bound) {
-        lit_[variant].program.use();
-        bound = variant;
-      }
-      if (joints) glUniformMatrix4fv(lit_[variant].joints, kMaxJoints, GL_FALSE, glm::value_ptr(*joints));
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, first.texture);
-    } else {
+    const MeshPatch::Level& level = first.cluster->levels[first.level];
+    const auto count = static_cast<GLsizei>(end - start);
+    auto draw = [&] {
+      glDrawElementsInstanced(
+          GL_TRIANGLES, static_cast<GLsizei>(level.indexCount), GL_UNSIGNED_INT,
+          reinterpret_cast<void*>(static_cast<std::size_t>(level.firstIndex) * sizeof(std::uint32_t)), count);
+      ++stats_.drawCalls;
+      stats_.instances += count;
+      stats_.triangles += static_cast<int>(level.indexCount / 3) * count;
+    };
+    if (depthOnly) {
       // The shadow pass switches to the skinning program for a skinned caster and back after it.
       const int variant = joints ? 1 : 0;
       if (variant != bound) {
@@ -592,26 +661,69 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
       }
       if (joints)
         glUniformMatrix4fv(depthSkinned_.uniform("uJoints"), kMaxJoints, GL_FALSE, glm::value_ptr(*joints));
+      draw();
+      start = end;
+      continue;
     }
-    const MeshPatch::Level& level = first.cluster->levels[first.level];
-    const auto count = static_cast<GLsizei>(end - start);
-    glDrawElementsInstanced(
-        GL_TRIANGLES, static_cast<GLsizei>(level.indexCount), GL_UNSIGNED_INT,
-        reinterpret_cast<void*>(static_cast<std::size_t>(level.firstIndex) * sizeof(std::uint32_t)), count);
-    ++stats_.drawCalls;
-    stats_.instances += count;
-    stats_.triangles += static_cast<int>(level.indexCount / 3) * count;
+    const int plain = (first.texture != textures_.white() ? kTextured : 0) | (first.unlit ? kUnlit : 0) |
+                      (joints ? kSkinned : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, first.texture);
+    if (!receives || first.unlit || !receiverVariant_) {
+      use(plain, 0, joints);
+      draw();
+    } else if (!beyond) {
+      use(plain | receiverVariant_, 0, joints);
+      draw();
+      ++stats_.shadowedDraws;
+    } else {
+      glEnable(GL_CLIP_DISTANCE0);
+      use(plain | receiverVariant_, 1, joints);
+      draw();
+      use(plain, -1, joints);
+      draw();
+      glDisable(GL_CLIP_DISTANCE0);
+      ++stats_.shadowedDraws;
+      ++stats_.splitDraws;
+    }
     start = end;
   }
   glBindVertexArray(0);
 }
 
-void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
-  Camera* view = Camera::main(engine);
-  if (!view) {
-    for (Camera* c : RenderWorld::of(engine).activeCameras())
-      if (!c->targetTexture()) view = c;
+bool GlRenderer::receivesShadow(const Item& item) const {
+  if (receiverVariant_ == kShadowed) return sphereVisible(shadowPlanes_, item.center, item.radius);
+  for (std::size_t b = 0; b < blobs_.size(); b += 2) {
+    const glm::vec4 disc = blobs_[b], band = blobs_[b + 1];
+    const glm::vec3 centre(disc.x, disc.w + 0.5f * (band.y - band.x), disc.y);
+    const float reach = glm::length(glm::vec2(disc.z, 0.5f * (band.x + band.y)));
+    if (glm::distance(centre, item.center) < reach + item.radius) return true;
   }
+  return false;
+}
+
+void GlRenderer::collectBlobs(Engine& engine, const glm::vec3& eye) {
+  struct Near {
+    float distance;
+    glm::vec4 disc, band;
+  };
+  std::vector<Near> found;
+  for (const auto& h : RenderWorld::of(engine).blobs()) {
+    ShadowBlob* b = h.get();
+    if (!b->isActiveAndEnabled() || b->gameObject().destroyed() || b->radius <= 0) continue;
+    const glm::vec3 p = b->transform().position();
+    const float d = glm::distance(p, eye);
+    if (d - b->radius > shadowDistance_) continue;
+    found.push_back(
+        {d, {p.x, p.z, b->radius, p.y}, {std::max(0.0f, b->depth), std::max(0.0f, b->reach), 0, 0}});
+  }
+  std::sort(found.begin(), found.end(), [](const Near& a, const Near& b) { return a.distance < b.distance; });
+  if (found.size() > static_cast<std::size_t>(kMaxBlobs)) found.resize(kMaxBlobs);
+  for (const Near& n : found) blobs_.insert(blobs_.end(), {n.disc, n.band});
+}
+
+void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
+  Camera* view = shadowCamera_;
   if (!view) return;
   // A sphere around the first shadowDistance metres of the view, so the map does not change size
   // as the camera turns; its centre snaps to whole texels so shadow edges do not crawl.
@@ -709,6 +821,8 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   const float fogDensity = settings.fog() ? settings.fogDensity() : 0.0f;
   const DetailView detail = detailView(camera, static_cast<float>(vp.h), fogDensity);
   const auto planes = frustumPlanes(viewProj);
+  // Shadows are fitted to one camera's view; the others (an overhead map) draw without.
+  const bool shadowed = receiverVariant_ != 0 && &camera == shadowCamera_;
   std::vector<std::size_t> opaque, transparent;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     Item& it = items_[i];
@@ -718,7 +832,8 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
     }
     it.depth = glm::distance(it.center, eye);
     it.level = levelFor(it, detail);
-    it.inShadowMap = shadowsThisFrame_ && !it.unlit && sphereVisible(shadowPlanes_, it.center, it.radius);
+    it.receives = shadowed && !it.unlit && it.depth - it.radius < shadowDistance_ && receivesShadow(it);
+    it.beyond = it.depth + it.radius > shadowDistance_;
     (it.transparent ? transparent : opaque).push_back(i);
   }
 
@@ -745,6 +860,11 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
     glUniform1f(p.shadowStrength, sun ? sun->shadowStrength() : 0.0f);
     glUniform3fv(p.fogColor, 1, glm::value_ptr(fogColor));
     glUniform1f(p.fogDensity, fogDensity);
+    glUniform1f(p.shadowDistance, shadowDistance_);
+    if (p.blobs >= 0) {
+      glUniform4fv(p.blobs, static_cast<GLsizei>(blobs_.size()), glm::value_ptr(blobs_.front()));
+      glUniform1i(p.blobCount, static_cast<GLint>(blobs_.size() / 2));
+    }
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -782,6 +902,8 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
 void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   stats_ = {};
   shadowsThisFrame_ = false;
+  receiverVariant_ = 0;
+  blobs_.clear();
   if (!valid_) return;
   // Meshes whose last renderer went away free their buffers.
   for (auto it = meshes_.begin(); it != meshes_.end();) {
@@ -798,8 +920,25 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   collectItems(engine);
   RenderWorld& world = RenderWorld::of(engine);
   const std::vector<Camera*> cameras = world.activeCameras();
+  const RenderQuality& quality = RenderQuality::of(engine);
+  // Shadows follow the main camera (or the last camera drawing to the screen).
+  shadowCamera_ = Camera::main(engine);
+  if (!shadowCamera_)
+    for (Camera* c : cameras)
+      if (!c->targetTexture()) shadowCamera_ = c;
+  shadowDistance_ = shadowCamera_ ? std::min(options_.shadowDistance, shadowCamera_->farClip()) : 0.0f;
   Light* sun = world.sun();
-  if (sun && sun->shadows() && shadowFramebuffer_) renderShadowMap(engine, sun->direction());
+  if (sun && sun->shadows() && shadowCamera_) {
+    const ShadowMode mode = quality.shadows();
+    if (mode == ShadowMode::Map && shadowFramebuffer_) {
+      renderShadowMap(engine, sun->direction());
+      if (shadowsThisFrame_) receiverVariant_ = kShadowed;
+    } else if (mode == ShadowMode::Blobs) {
+      collectBlobs(engine, shadowCamera_->transform().position());
+      if (!blobs_.empty()) receiverVariant_ = kBlobs;
+    }
+  }
+  if (blobs_.empty()) blobs_.assign(2, glm::vec4(0));  // uniform arrays want one entry at least
   // Cameras into textures first, so the screen cameras' UI can show this frame's pictures.
   for (Camera* c : cameras)
     if (c->targetTexture())
@@ -812,10 +951,58 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  // Below a render scale of 1 the screen cameras draw into a smaller picture, stretched to the
+  // window afterwards (the UI then draws over it at full resolution).
+  const float scale = quality.renderScale();
+  const glm::ivec2 scaled = glm::max(glm::ivec2(glm::round(glm::vec2(drawable) * scale)), glm::ivec2(1));
+  const bool offscreen = scale < 0.999f && sceneTarget(scaled);
+  if (offscreen) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+    glViewport(0, 0, scaled.x, scaled.y);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   for (Camera* c : cameras)
-    if (!c->targetTexture()) renderCamera(engine, *c, drawable, 0);
+    if (!c->targetTexture())
+      renderCamera(engine, *c, offscreen ? scaled : drawable, offscreen ? sceneFramebuffer_ : 0);
+  if (offscreen) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, scaled.x, scaled.y, 0, 0, drawable.x, drawable.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
+}
+
+bool GlRenderer::sceneTarget(glm::ivec2 size) {
+  if (sceneFramebuffer_ && sceneSize_ == size) return true;
+  if (!sceneFramebuffer_) {
+    glGenFramebuffers(1, &sceneFramebuffer_);
+    glGenRenderbuffers(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    log_.warning("RENDER: the scaled picture's framebuffer is incomplete; drawing at full resolution");
+    glDeleteFramebuffers(1, &sceneFramebuffer_);
+    glDeleteRenderbuffers(1, &sceneColor_);
+    glDeleteRenderbuffers(1, &sceneDepth_);
+    sceneFramebuffer_ = sceneColor_ = sceneDepth_ = 0;
+    sceneSize_ = {0, 0};
+    return false;
+  }
+  sceneSize_ = size;
+  return true;
 }
 
 }  // namespace fm

@@ -5,12 +5,15 @@
 // instanced, one draw per mesh and texture, so thousands of objects built from a few shared meshes
 // cost a few dozen draws. Meshes made of patches (the terrain) draw each patch at the coarsest level
 // of detail whose error stays under a pixel or so on screen, fog taken into account. The sun lights
-// the scene with one shadow map fitted around the main camera's view; fog follows the global fog
-// switch; see-through materials draw last, back to front.
+// the scene; what it shadows follows the quality tier (RenderQuality): one shadow map fitted
+// around the main camera's view, or soft blobs under vehicles and people (ShadowBlob), or none,
+// and only within the shadow distance of the camera. Fog follows the global fog switch;
+// see-through materials draw last, back to front. The tier's render scale draws the screen
+// cameras into a smaller picture stretched to the window, under the UI at full resolution.
 //
 // On a software rasteriser the pixel shader is most of a frame, so each draw gets the cheapest
 // program that gives the same picture: no texture read for plain colours, no shadow read for
-// what lies outside the shadow map, no lighting for unlit materials.
+// what lies beyond the shadow distance, no lighting for unlit materials.
 //
 // This is where the engine's left-handed axes (x right, y up, z forward) meet OpenGL: the
 // projection maps forward to OpenGL's depth, and front faces are clockwise on screen.
@@ -60,6 +63,8 @@ class GlRenderer {
     int instances = 0;
     int triangles = 0;
     int culled = 0;
+    int shadowedDraws = 0;  // draws with the shadow map or blobs (the split ones included)
+    int splitDraws = 0;     // draws cut in two at the shadow distance
   };
 
   // Needs a current OpenGL context. Check valid() before use.
@@ -97,8 +102,9 @@ class GlRenderer {
     bool unlit;
     bool transparent;
     bool castShadows;
-    bool inShadowMap;  // may get shadows this frame
-    int skin;          // first of its kMaxJoints matrices in jointMatrices_, or -1: not skinned
+    int skin;       // first of its kMaxJoints matrices in jointMatrices_, or -1: not skinned
+    bool receives;  // may get shadows (map or blobs) this pass
+    bool beyond;    // reaches past the shadow distance
   };
   struct Instance {
     glm::mat4 model;
@@ -119,11 +125,14 @@ class GlRenderer {
     GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, sunDirection = -1, fogDensity = -1;
     GLint sunColor = -1, ambient = -1, shadowStrength = -1, fogColor = -1;
     GLint joints = -1;
+    GLint shadowDistance = -1, clipSign = -1, blobs = -1, blobCount = -1;
   };
   // Variant bits of the scene program.
-  static constexpr int kTextured = 1, kShadowed = 2, kUnlit = 4, kSkinned = 8, kVariants = 16;
+  static constexpr int kTextured = 1, kShadowed = 2, kUnlit = 4, kSkinned = 8, kBlobs = 16, kVariants = 32;
   // Joints a skinned mesh may have to be drawn posed (its matrices are one uniform array).
   static constexpr int kMaxJoints = 32;
+  // The blobs nearest the camera that a frame draws.
+  static constexpr int kMaxBlobs = 8;
 
   GpuMesh* gpuMesh(const MeshPtr& mesh);
   void collectItems(Engine& engine);
@@ -134,6 +143,10 @@ class GlRenderer {
   // Draws `items` (indices into items_) grouped into instanced draws; `depthOnly` for the shadow pass.
   void drawItems(const std::vector<std::size_t>& order, bool depthOnly, bool sortByKey);
   void bindInstanceAttributes(std::size_t byteOffset);
+  void collectBlobs(Engine& engine, const glm::vec3& eye);
+  bool receivesShadow(const Item& item) const;
+  // The offscreen picture the screen cameras draw into at a render scale below 1; false without.
+  bool sceneTarget(glm::ivec2 size);
 
   Log& log_;
   GlTextureCache& textures_;
@@ -151,6 +164,12 @@ class GlRenderer {
   glm::mat4 shadowMatrix_{1};
   std::array<glm::vec4, 6> shadowPlanes_{};  // the shadow map's box, for what may receive shadows
   bool shadowsThisFrame_ = false;
+  int receiverVariant_ = 0;         // kShadowed, kBlobs or 0: what receiving surfaces get this frame
+  std::vector<glm::vec4> blobs_;    // this frame's, two entries each (see the shader)
+  float shadowDistance_ = 0;        // this frame's, metres from the camera
+  Camera* shadowCamera_ = nullptr;  // this frame's: the camera shadows are drawn for
+  GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  glm::ivec2 sceneSize_{0};
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::vector<Item> items_;
   std::vector<glm::mat4> jointMatrices_;  // this frame's, kMaxJoints per skinned item

@@ -115,6 +115,10 @@ void WindowBackend::present(Engine& engine) {
       engine.log().warning("WINDOW: screenshot failed: " + error);
   }
   window_.swap();
+  const auto now = std::chrono::steady_clock::now();
+  if (lastSwap_ != std::chrono::steady_clock::time_point{})
+    swapTimes_.add(std::chrono::duration<double, std::milli>(now - lastSwap_).count());
+  lastSwap_ = now;
   if (audio_) audio_->update(engine);
 }
 

@@ -4,12 +4,14 @@
 // the browser, shared text goes to the clipboard.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/backend/FrameStats.h"
 #include "platform/backend/GlRenderer.h"
 #include "platform/core/Backend.h"
 
@@ -53,6 +55,8 @@ class WindowBackend : public Backend {
   SdlInput& input() { return *input_; }
   OpenAlAudio* audio() { return audio_.get(); }
   const GlRenderer::Stats& renderStats() const;
+  // The time between one buffer swap and the next, ms, for every frame shown so far.
+  const FrameStats& swapTimes() const { return swapTimes_; }
   std::string rendererName() const;
 
  private:
@@ -65,6 +69,8 @@ class WindowBackend : public Backend {
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<OpenAlAudio> audio_;
   std::unique_ptr<SdlInput> input_;
+  FrameStats swapTimes_;
+  std::chrono::steady_clock::time_point lastSwap_{};
   bool screenshotRequested_ = false;
   int screenshotCount_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ShadowBlob.h"
 
 namespace fm {
 
@@ -22,6 +23,9 @@ void RenderWorld::add(Camera* camera) {
 void RenderWorld::add(Light* light) {
   lights_.emplace_back(light);
 }
+void RenderWorld::add(ShadowBlob* blob) {
+  blobs_.emplace_back(blob);
+}
 
 template <class T>
 void RenderWorld::compact(std::vector<Handle<T>>& list) {
@@ -31,6 +35,11 @@ void RenderWorld::compact(std::vector<Handle<T>>& list) {
 const std::vector<Handle<MeshRenderer>>& RenderWorld::renderers() {
   compact(renderers_);
   return renderers_;
+}
+
+const std::vector<Handle<ShadowBlob>>& RenderWorld::blobs() {
+  compact(blobs_);
+  return blobs_;
 }
 
 const std::vector<Handle<Camera>>& RenderWorld::cameras() {

@@ -12,6 +12,7 @@ namespace fm {
 class MeshRenderer;
 class Camera;
 class Light;
+class ShadowBlob;
 
 class RenderWorld : public Service {
  public:
@@ -21,11 +22,13 @@ class RenderWorld : public Service {
   void add(MeshRenderer* renderer);
   void add(Camera* camera);
   void add(Light* light);
+  void add(ShadowBlob* blob);
 
   // Live entries in creation order; destroyed ones are dropped as they are met.
   const std::vector<Handle<MeshRenderer>>& renderers();
   const std::vector<Handle<Camera>>& cameras();
   const std::vector<Handle<Light>>& lights();
+  const std::vector<Handle<ShadowBlob>>& blobs();
 
   // Cameras that are enabled on active objects, by ascending depth (ties: creation order).
   std::vector<Camera*> activeCameras();
@@ -39,6 +42,7 @@ class RenderWorld : public Service {
   std::vector<Handle<MeshRenderer>> renderers_;
   std::vector<Handle<Camera>> cameras_;
   std::vector<Handle<Light>> lights_;
+  std::vector<Handle<ShadowBlob>> blobs_;
 };
 
 }  // namespace fm

@@ -1,0 +1,64 @@
+// How much the 3D view costs to draw: a quality tier the player picks, kept in the settings store
+// under keys of the engine's own (apart from the game's keys), and read by the window's renderer
+// every frame.
+//
+//   tier     shadows                                         3D render scale
+//   "high"   the sun's shadow map, within the shadow distance   1
+//   "medium" soft blobs under vehicles and people (ShadowBlob)  1
+//   "low"    none                                               0.75
+//
+// The render scale draws the 3D view into a smaller picture that is stretched to the window; the
+// UI is always drawn at the window's full resolution. A stored render scale overrides the tier's.
+// Until a tier is stored the renderer draws "high" and the window run picks one at first start.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Engine.h"
+
+namespace fm {
+
+class SettingsStore;
+
+enum class QualityTier { High, Medium, Low };
+enum class ShadowMode { Map, Blobs, None };
+
+class RenderQuality : public Service {
+ public:
+  // The settings keys (strings and floats of their own, never read by the game).
+  static constexpr const char* kTierKey = "fm.graphics.tier";
+  static constexpr const char* kRenderScaleKey = "fm.graphics.renderScale";
+  static constexpr float kMinRenderScale = 0.25f;
+
+  static RenderQuality& of(Engine& engine);
+  explicit RenderQuality(Engine& engine) : engine_(engine) {}
+
+  // The stored tier, or nothing before one was chosen (or when the stored text is no tier).
+  std::optional<QualityTier> storedTier() const;
+  QualityTier tier() const { return storedTier().value_or(QualityTier::High); }
+  void setTier(QualityTier tier);
+  ShadowMode shadows() const;
+  // The stored scale when there is one (0.25..1), else the tier's.
+  float renderScale() const;
+  // Stores a scale of 0.25..1 (0 goes back to the tier's own).
+  void setRenderScale(float scale);
+
+  // The tier a first start picks, from what draws and how many cores it has: a graphics card
+  // draws "high"; a software rasteriser (llvmpipe and the like) "high" on six threads or more,
+  // "medium" on two to five, "low" on one. `threads` is the rasteriser's (LP_NUM_THREADS when set,
+  // else the machine's cores).
+  static QualityTier defaultFor(std::string_view rendererName, unsigned threads);
+  // The rasteriser threads defaultFor counts: LP_NUM_THREADS when it is a number, else the cores.
+  static unsigned rasteriserThreads();
+
+  static const char* name(QualityTier tier);
+  // "high", "medium" or "low"; nothing for any other text.
+  static std::optional<QualityTier> parse(std::string_view text);
+
+ private:
+  Engine& engine_;
+};
+
+}  // namespace fm
