@@ -13,6 +13,7 @@
 #include "content/sounds/SoundBank.h"
 #include "content/sounds/SoundMixer.h"
 #include "content/textures/ProceduralTextures.h"
+#include "content/vehicles/VehicleRotators.h"
 #include "content/vehicles/VehicleVariants.h"
 #include "menus/MenuHandler.h"
 #include "menus/OverlayNames.h"
@@ -107,6 +108,7 @@ Street buildStreet(Engine& e) {
   vehicle->transform().setPosition(kStreetStart);
   vehicle->transform().setLocalRotation(glm::rotation(glm::vec3(0, 1, 0), glm::vec3(0, 0, -1)));
   buildMenuVehicle(e, *vehicle, VehicleMode::City, vehicleVariants(VehicleMode::City)[0], 180, kDiorama);
+  VehicleRotators::spinWheels(*vehicle);
   vehicle->addComponent<Rigidbody>()->setKinematic(true);
   auto* body = vehicle->addComponent<BoxCollider>();
   body->setTrigger(true);

@@ -11,6 +11,7 @@
 #include "vehicle/handlerotation.h"
 #include "vehicle/handrotation.h"
 #include "vehicle/qingchirotation.h"
+#include "vehicle/rickshawtyresrot.h"
 
 namespace fm::VehicleRotators {
 
@@ -81,6 +82,16 @@ int attach(GameObject& vehicle) {
     ++attached;
   }
   return attached;
+}
+
+int spinWheels(GameObject& vehicle) {
+  int spun = 0;
+  for (auto [visibleName, physicsName] : kWheels)
+    if (GameObject* wheel = findUnder(vehicle, visibleName)) {
+      wheel->addComponent<rickshawtyresrot>();
+      ++spun;
+    }
+  return spun;
 }
 
 GameObject* addGuideArrow(Engine& engine, GameObject& vehicle, float height) {

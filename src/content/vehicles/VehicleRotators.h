@@ -21,6 +21,9 @@ namespace VehicleRotators {
 void addVisibleWheels(Engine& engine, GameObject& vehicle, GameObject& model, float radius, float width);
 // Attaches the rotators to whichever of the named parts exist under `vehicle`; returns how many.
 int attach(GameObject& vehicle);
+// For a vehicle without physics wheels (the menu's street diorama): its visible wheels spin by a
+// fixed angle each frame. Returns how many.
+int spinWheels(GameObject& vehicle);
 // The guide arrow, `height` metres above the vehicle's origin.
 GameObject* addGuideArrow(Engine& engine, GameObject& vehicle, float height);
 
