@@ -7,7 +7,6 @@
 
 #include "content/meshes/MeshBuilder.h"
 #include "content/meshes/ModelBuilder.h"
-#include "content/textures/ProceduralTextures.h"
 #include "content/vehicles/VehicleModels.h"
 #include "content/vehicles/VehicleVariants.h"
 #include "platform/anim/Animator.h"
@@ -15,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/TextureLibrary.h"
 
 namespace fm {
 
@@ -80,7 +80,7 @@ Template streetPedestrianTemplate() {
     root->addComponent<Animator>()->setRuntimeAnimatorController(walking);
     GameObject* body = e.createObject("body", root);
     ModelBuilder m(e, body);
-    const MaterialPtr clothes = makeMaterial({1, 1, 1, 1}, ProceduralTextures::clothes(0), "streetclothes");
+    const MaterialPtr clothes = makeMaterial({1, 1, 1, 1}, TextureLibrary::of(e).find("clothes0", &e.log()), "streetclothes");
     const MaterialPtr skin = makeMaterial({0.78f, 0.58f, 0.42f, 1}, nullptr, "streetskin");
     m.capsule("torso", clothes, {0, 1.15f, 0}, {0.45f, 0.35f, 0.3f});
     m.sphere("head", skin, {0, 1.65f, 0}, {0.24f, 0.26f, 0.24f});

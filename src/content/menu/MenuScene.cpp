@@ -118,12 +118,16 @@ Street buildStreet(Engine& e) {
   drive->part1 = part1;
   drive->part2 = part2;
   drive->distance = 2 * kSegmentLength;
+  // The paints and clothes the library already holds (drawing them again costs more than the scene).
+  TextureLibrary& textures = TextureLibrary::of(e);
   for (const VehicleVariant& v : vehicleVariants(VehicleMode::City))
-    drive->rickshawtexture.push_back(ProceduralTextures::vehicleBody(v));
+    drive->rickshawtexture.push_back(textures.find("body_" + std::string(v.name), &e.log()));
   // A fourth look: the street's own rickshaws are drawn from four paints.
-  drive->rickshawtexture.push_back(ProceduralTextures::vehicleBody(vehicleVariants(VehicleMode::Offroad)[0]));
+  drive->rickshawtexture.push_back(
+      textures.find("body_" + std::string(vehicleVariants(VehicleMode::Offroad)[0].name), &e.log()));
   for (int k = 0; k < 4; ++k) drive->cars.push_back(streetCarTemplate(k));
-  for (int k = 0; k < 4; ++k) drive->pesdestrianmaterial.push_back(ProceduralTextures::clothes(k * 2 + 1));
+  for (int k = 0; k < 4; ++k)
+    drive->pesdestrianmaterial.push_back(textures.find("clothes" + std::to_string(k * 2 + 1), &e.log()));
   drive->pedestrian = streetPedestrianTemplate();
 
   // Spawn points ride with the vehicle: oncoming cars in the other lane, people on both pavements.
