@@ -614,6 +614,14 @@ struct PhysicsWorld::Impl {
     w.index = -1;
     w.grounded = false;
   }
+
+  // --- the step's phases, in order (see PhysicsWorld::step) ---
+  void moveFreeColliders(bool anythingMoved);
+  void moveBodies(bool anythingMoved);
+  void applyWheelInputs(float dt);
+  void readBackPoses(float dt);
+  void collectEvents();
+  void deliverEvents(Engine& engine);
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -851,20 +859,30 @@ void PhysicsWorld::wheelChanged(WheelCollider& wheel) {
 
 void PhysicsWorld::step(float dt) {
   ++steps_;
-  Impl& m = *impl_;
+  // When no transform at all changed since the last step (several steps in one frame), the scene
+  // has nothing to tell Bullet.
+  const bool anythingMoved = Transform::latestStamp() != impl_->quietStamp;
+  impl_->moveFreeColliders(anythingMoved);
+  impl_->moveBodies(anythingMoved);
+  impl_->applyWheelInputs(dt);
+  impl_->world.stepSimulation(dt, 0, dt);  // exactly one step of dt
+  impl_->readBackPoses(dt);
+  impl_->collectEvents();
+  impl_->deliverEvents(engine_);
+}
 
-  // 1. Scene -> Bullet. When no transform at all changed since the last step (several steps in
-  // one frame), there is nothing to look for.
-  const bool anythingMoved = Transform::latestStamp() != m.quietStamp;
+// Scene -> Bullet, colliders without a body: those whose transform (or a parent's) changed are
+// moved and woken; those woken last step and not moved since go back to sleep.
+void PhysicsWorld::Impl::moveFreeColliders(bool anythingMoved) {
   std::vector<ColliderSlot*> wasAwake;
-  wasAwake.swap(m.awake);
+  wasAwake.swap(awake);
   // Colliders without a body are looked at only when one of their transforms (or a parent's) did.
-  if (anythingMoved && Transform::mirroredChanges() != m.quietMirrors) {
-    m.quietMirrors = Transform::mirroredChanges();
+  if (anythingMoved && Transform::mirroredChanges() != quietMirrors) {
+    quietMirrors = Transform::mirroredChanges();
     std::vector<ColliderSlot*> moved;
     // Own stamps come from the packed mirror; parents (shared by many, so warm) are read directly.
     const std::uint64_t* stamps = Transform::mirroredStamps();
-    for (Impl::FreeEntry& e : m.free) {
+    for (Impl::FreeEntry& e : free) {
       std::uint64_t stamp = stamps[e.mirror];
       for (const Transform* t = e.parent; t; t = t->parent()) stamp = std::max(stamp, t->changeStamp());
       if (stamp == e.stamp) continue;
@@ -880,11 +898,11 @@ void PhysicsWorld::step(float dt) {
       const Transform& t = s.collider->transform();
       if (owningBody(s.collider->gameObject()) || absScale(t) != s.scale || !s.object) {
         // Now under a body, or resized: placed afresh.
-        m.detach(s);
-        m.place(s);
+        detach(s);
+        place(s);
         if (s.object && !s.body) {
           s.object->forceActivationState(ACTIVE_TAG);
-          m.awake.push_back(&s);
+          awake.push_back(&s);
         }
         continue;
       }
@@ -892,15 +910,19 @@ void PhysicsWorld::step(float dt) {
       if (sameTransform(pose, s.object->getWorldTransform())) continue;
       s.object->setWorldTransform(pose);
       s.object->forceActivationState(ACTIVE_TAG);
-      m.world.updateSingleAabb(s.object.get());  // the wheel rays below look for it there
-      m.awake.push_back(&s);
+      world.updateSingleAabb(s.object.get());  // the wheel rays below look for it there
+      awake.push_back(&s);
     }
   }
   for (ColliderSlot* s : wasAwake)
-    if (s->object && !s->body && std::find(m.awake.begin(), m.awake.end(), s) == m.awake.end())
+    if (s->object && !s->body && std::find(awake.begin(), awake.end(), s) == awake.end())
       s->object->forceActivationState(ISLAND_SLEEPING);
-  for (std::size_t i = 0; i < m.bodies.size(); ++i) {
-    BodySlot& b = *m.bodies[i];
+}
+
+// Scene -> Bullet, bodies: poses set from code, and parts moved or re-parented within a body.
+void PhysicsWorld::Impl::moveBodies(bool anythingMoved) {
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    BodySlot& b = *bodies[i];
     if (!b.inWorld) continue;
     Rigidbody& rb = *b.rigidbody;
     const Transform& t = rb.transform();
@@ -917,7 +939,7 @@ void PhysicsWorld::step(float dt) {
         // A kinematic body keeps its previous pose there, from which Bullet works out its velocity.
         if (!rb.isKinematic()) b.body->setInterpolationWorldTransform(pose);
         b.body->activate(true);
-        m.world.updateSingleAabb(b.body.get());
+        world.updateSingleAabb(b.body.get());
       }
     }
     // Parts moved or re-parented within the body.
@@ -953,15 +975,18 @@ void PhysicsWorld::step(float dt) {
       }
       s->object->setWorldTransform(b.body->getWorldTransform() * s->inBody);
     }
-    if (compoundDirty) m.rebuildCompound(b);
+    if (compoundDirty) rebuildCompound(b);
     for (ColliderSlot* s : leaving) {
-      m.detach(*s);
-      m.place(*s);
+      detach(*s);
+      place(*s);
     }
   }
+}
 
-  // Wheel inputs. Bullet's suspension constants are per kilogram of chassis.
-  for (auto& bp : m.bodies) {
+// The wheels' suspension, grip, steering, motor and brake, and the velocities before the step.
+void PhysicsWorld::Impl::applyWheelInputs(float dt) {
+  // Bullet's suspension constants are per kilogram of chassis.
+  for (auto& bp : bodies) {
     BodySlot& b = *bp;
     if (!b.vehicle) continue;
     const float mass = b.rigidbody->mass();
@@ -979,19 +1004,18 @@ void PhysicsWorld::step(float dt) {
       b.vehicle->setBrake(std::max(0.0f, wc.brakeTorque) / wc.radius() * dt, w->index);
     }
   }
-  for (auto& b : m.bodies)
+  for (auto& b : bodies)
     b->preStepVelocity = b->inWorld ? toGlm(b->body->getLinearVelocity()) : glm::vec3(0);
   // The wheels push before the step rather than as a Bullet action after it: the suspension's
   // impulse and gravity then meet in the same step, and a vehicle at rest reads zero velocity
   // instead of the 0.2 m/s the spring has just added.
-  for (auto& b : m.bodies)
-    if (b->vehicleInWorld) b->vehicle->updateAction(&m.world, dt);
+  for (auto& b : bodies)
+    if (b->vehicleInWorld) b->vehicle->updateAction(&world, dt);
+}
 
-  // 2. Exactly one step of dt.
-  m.world.stepSimulation(dt, 0, dt);
-
-  // 3. Bullet -> scene.
-  for (auto& bp : m.bodies) {
+// Bullet -> scene: the bodies' new poses and each wheel's contact, compression, spin and pose.
+void PhysicsWorld::Impl::readBackPoses(float dt) {
+  for (auto& bp : bodies) {
     BodySlot& b = *bp;
     if (!b.inWorld) continue;
     Rigidbody& rb = *b.rigidbody;
@@ -1014,8 +1038,8 @@ void PhysicsWorld::step(float dt) {
       const WheelCollider& wc = *w->wheel;
       w->grounded = info.m_raycastInfo.m_isInContact;
       const WheelRaycaster::Hit hit = b.raycaster->hit(w->index);
-      w->ground = w->grounded ? Handle<Collider>(m.slotOf(hit.object, hit.child)
-                                                     ? m.slotOf(hit.object, hit.child)->collider
+      w->ground = w->grounded ? Handle<Collider>(slotOf(hit.object, hit.child)
+                                                     ? slotOf(hit.object, hit.child)->collider
                                                      : nullptr)
                               : Handle<Collider>();
       w->point = toGlm(info.m_raycastInfo.m_contactPointWS);
@@ -1040,14 +1064,17 @@ void PhysicsWorld::step(float dt) {
     }
   }
 
-  m.quietStamp = Transform::latestStamp();
 
-  // 4. Events: collect from the manifolds, then deliver with Bullet at rest.
-  m.newTriggers.clear();
-  m.newTouches.clear();
-  const int manifolds = m.dispatcher.getNumManifolds();
+  quietStamp = Transform::latestStamp();
+}
+
+// Trigger enter / stay / leave and new collision contacts, from the manifolds, into `events`.
+void PhysicsWorld::Impl::collectEvents() {
+  newTriggers.clear();
+  newTouches.clear();
+  const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
-    const btPersistentManifold* manifold = m.dispatcher.getManifoldByIndexInternal(i);
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
     const int points = manifold->getNumContacts();
     if (points == 0) continue;
     const btCollisionObject* o0 = manifold->getBody0();
@@ -1062,12 +1089,12 @@ void PhysicsWorld::step(float dt) {
     }
     const btManifoldPoint& pt = manifold->getContactPoint(deepest);
     if (trigger ? pt.getDistance() >= kTriggerDepth : pt.getDistance() > kTouchDistance) continue;
-    ColliderSlot* a = m.slotOf(o0, pt.m_index0);
-    ColliderSlot* b = m.slotOf(o1, pt.m_index1);
+    ColliderSlot* a = slotOf(o0, pt.m_index0);
+    ColliderSlot* b = slotOf(o1, pt.m_index1);
     if (!a || !b || a == b || (a->body && a->body == b->body)) continue;
     if (a->collider->gameObject().destroyed() || b->collider->gameObject().destroyed()) continue;
     if (trigger) {
-      m.newTriggers.push_back(Impl::makePair(a, b));
+      newTriggers.push_back(Impl::makePair(a, b));
       continue;
     }
     Impl::Touch touch;
@@ -1077,62 +1104,66 @@ void PhysicsWorld::step(float dt) {
     const glm::vec3 normalOn0 = toGlm(pt.m_normalWorldOnB);
     touch.normalOnA = touch.pair.a == a ? normalOn0 : -normalOn0;
     touch.impulse = impulse;
-    m.newTouches.push_back(touch);
+    newTouches.push_back(touch);
   }
   auto byKey = [](const Impl::Pair& x, const Impl::Pair& y) { return x.key < y.key; };
-  std::sort(m.newTriggers.begin(), m.newTriggers.end(), byKey);
-  m.newTriggers.erase(std::unique(m.newTriggers.begin(), m.newTriggers.end(),
+  std::sort(newTriggers.begin(), newTriggers.end(), byKey);
+  newTriggers.erase(std::unique(newTriggers.begin(), newTriggers.end(),
                                   [](const Impl::Pair& x, const Impl::Pair& y) { return x.key == y.key; }),
-                      m.newTriggers.end());
-  std::sort(m.newTouches.begin(), m.newTouches.end(),
+                      newTriggers.end());
+  std::sort(newTouches.begin(), newTouches.end(),
             [](const Impl::Touch& x, const Impl::Touch& y) { return x.pair.key < y.pair.key; });
 
-  m.events.clear();
+  events.clear();
   auto velocityOf = [&](const ColliderSlot* s) {
     return s->body && !s->body->rigidbody->isKinematic() ? s->body->preStepVelocity : glm::vec3(0);
   };
   auto push = [&](Impl::EventKind kind, const Impl::Pair& p) {
     Impl::Event e{kind, p.a->collider, p.b->collider, {}, velocityOf(p.a), velocityOf(p.b)};
-    m.events.push_back(e);
-    return &m.events.back();
+    events.push_back(e);
+    return &events.back();
   };
   {
     // Leaves, then enters, then a stay for every pair overlapping now.
     std::size_t i = 0, j = 0;
-    while (i < m.triggerPairs.size() || j < m.newTriggers.size()) {
-      if (j == m.newTriggers.size() ||
-          (i < m.triggerPairs.size() && m.triggerPairs[i].key < m.newTriggers[j].key)) {
-        push(Impl::EventKind::Leave, m.triggerPairs[i++]);
-      } else if (i == m.triggerPairs.size() || m.newTriggers[j].key < m.triggerPairs[i].key) {
-        push(Impl::EventKind::Enter, m.newTriggers[j++]);
+    while (i < triggerPairs.size() || j < newTriggers.size()) {
+      if (j == newTriggers.size() ||
+          (i < triggerPairs.size() && triggerPairs[i].key < newTriggers[j].key)) {
+        push(Impl::EventKind::Leave, triggerPairs[i++]);
+      } else if (i == triggerPairs.size() || newTriggers[j].key < triggerPairs[i].key) {
+        push(Impl::EventKind::Enter, newTriggers[j++]);
       } else {
         ++i;
         ++j;
       }
     }
-    for (const Impl::Pair& p : m.newTriggers) push(Impl::EventKind::Stay, p);
-    m.triggerPairs.assign(m.newTriggers.begin(), m.newTriggers.end());
+    for (const Impl::Pair& p : newTriggers) push(Impl::EventKind::Stay, p);
+    triggerPairs.assign(newTriggers.begin(), newTriggers.end());
   }
   {
     std::vector<Impl::Pair> touching;
-    touching.reserve(m.newTouches.size());
+    touching.reserve(newTouches.size());
     std::size_t i = 0;
-    for (std::size_t j = 0; j < m.newTouches.size(); ++j) {
-      const Impl::Touch& t = m.newTouches[j];
+    for (std::size_t j = 0; j < newTouches.size(); ++j) {
+      const Impl::Touch& t = newTouches[j];
       if (!touching.empty() && touching.back().key == t.pair.key) continue;  // one pair, several manifolds
       touching.push_back(t.pair);
-      while (i < m.contactPairs.size() && m.contactPairs[i].key < t.pair.key) ++i;
-      if (i < m.contactPairs.size() && m.contactPairs[i].key == t.pair.key) continue;
+      while (i < contactPairs.size() && contactPairs[i].key < t.pair.key) ++i;
+      if (i < contactPairs.size() && contactPairs[i].key == t.pair.key) continue;
       push(Impl::EventKind::Collision, t.pair)->touch = t;
     }
-    m.contactPairs = std::move(touching);
+    contactPairs = std::move(touching);
   }
-  if (m.events.empty()) return;
+}
+
+// Delivers `events` with Bullet at rest.
+void PhysicsWorld::Impl::deliverEvents(Engine& engine) {
+  if (events.empty()) return;
 
   // Handlers may add, remove and change colliders and bodies: work on a copy, and skip events
   // whose colliders have left the world in the meantime.
-  std::vector<Impl::Event> events = std::move(m.events);
-  m.events.clear();
+  std::vector<Impl::Event> delivering = std::move(events);
+  events.clear();
   auto live = [](const Handle<Collider>& h) {
     Collider* c = h.get();
     return c && c->inWorld() && !c->gameObject().destroyed() ? c : nullptr;
@@ -1146,11 +1177,11 @@ void PhysicsWorld::step(float dt) {
       const std::size_t count = o->components().size();
       for (std::size_t k = 0; k < count && k < o->components().size(); ++k) {
         Component& c = *o->components()[k];
-        guarded(engine_, c, what, [&] { call(c); });
+        guarded(engine, c, what, [&] { call(c); });
       }
     }
   };
-  for (const Impl::Event& e : events) {
+  for (const Impl::Event& e : delivering) {
     Collider* a = live(e.a);
     Collider* b = live(e.b);
     if (!a || !b) continue;
