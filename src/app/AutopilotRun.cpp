@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "app/ScriptHooks.h"
+#include "platform/services/ScriptHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldList.h"
 #include "platform/services/SettingsStore.h"

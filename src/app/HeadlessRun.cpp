@@ -4,7 +4,7 @@
 
 #include "app/AutopilotRun.h"
 #include "app/GameSetup.h"
-#include "app/ScriptHooks.h"
+#include "platform/services/ScriptHooks.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Log.h"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/ScriptHooks.h"
+#include "platform/services/ScriptHooks.h"
 #include "app/ScriptValues.h"
 #include "platform/core/Engine.h"
 #include "platform/services/InputAxes.h"

@@ -1,6 +1,6 @@
 #include "app/ScriptValues.h"
 
-#include "app/ScriptHooks.h"
+#include "platform/services/ScriptHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldList.h"
 #include "platform/core/MathUtil.h"

@@ -2,7 +2,7 @@
 // `vehicle.` paths and `autopilot on|off`. The vehicle is the object tagged "Player".
 #pragma once
 
-#include "app/ScriptHooks.h"
+#include "platform/services/ScriptHooks.h"
 
 namespace fm {
 

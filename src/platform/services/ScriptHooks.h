@@ -1,6 +1,7 @@
-// What the play-script runner needs from the game beyond the engine: the vehicle and the autopilot.
-// The content registers an implementation as an engine service; until then these commands fail
-// with a clear error.
+// What the play-script runner and the autopilot run need from the game beyond the engine: the
+// vehicle and the autopilot. It lives here, below both, so that the application asks for it and the
+// content provides it without either including the other: the content registers an implementation
+// as an engine service; until then these commands fail with a clear error.
 #pragma once
 
 #include <nlohmann/json.hpp>
