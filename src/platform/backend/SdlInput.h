@@ -6,7 +6,7 @@
 //                   "Left", D / Right hold "Right", Escape clicks "Back" on a menu that has one,
 //                   else "Pause" (or "Resume" on the pause overlay), C clicks "ChangeCameraView"
 //                   where the scene has one, Enter the focused button or else the screen's way
-//                   forward ("Next", "Resume", "Restart", "ok"), 1..9 and 0 the level buttons
+//                   forward ("Next", "Resume", "Restart", "ok", "Accept", "Play"), 1..9 and 0 the level buttons
 //                   "Level1".."Level10"
 //   menus           while none of the vehicle's controls can be pressed (a menu or overlay is up)
 //                   the arrow keys, the d-pad and the left stick move a visible focus between the
@@ -82,7 +82,7 @@ class SdlInput {
   glm::vec2 rightStick_{0};
   glm::ivec2 leftStickStep_{0};  // which way the left stick was out last frame, -1 / 0 / 1 per axis
   static constexpr const char* kDrivingControls[] = {"Throttle", "Brake", "Left", "Right"};
-  static constexpr const char* kWayForward[] = {"Next", "Resume", "Restart", "ok"};
+  static constexpr const char* kWayForward[] = {"Next", "Resume", "Restart", "ok", "Accept", "Play"};
 };
 
 }  // namespace fm

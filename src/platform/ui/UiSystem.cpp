@@ -302,9 +302,11 @@ bool UiSystem::moveFocus(FocusMove move, std::string_view preferred) {
     if (c == current) continue;
     const glm::vec2 d = centre(*c) - from;
     const float along = glm::dot(d, dir);
-    if (along <= 1.0f) continue;  // not in that direction
-    // Straight ahead beats a nearer control far off to the side.
     const float across = std::abs(glm::dot(d, glm::vec2(-dir.y, dir.x)));
+    // Only what lies that way: ahead, and no more off to the side than ahead (within 45 degrees),
+    // so Down on the lowest row stays instead of jumping across the screen.
+    if (along <= 1.0f || across > along) continue;
+    // Straight ahead beats a nearer control far off to the side.
     const float score = along + 2.0f * across;
     if (!best || score < bestScore) {
       best = c;
