@@ -38,6 +38,7 @@
 namespace fm {
 namespace {
 
+constexpr int kCityScene = 1;
 constexpr int kOffroadScene = 2;
 using Clock = std::chrono::steady_clock;
 
@@ -158,6 +159,7 @@ struct SceneCase {
 };
 constexpr SceneCase kScenes[] = {
     {"offroad", kOffroadScene, 2},
+    {"city", kCityScene, 1},
 };
 constexpr QualityTier kTiers[] = {QualityTier::High, QualityTier::Medium, QualityTier::Low};
 

@@ -1,5 +1,6 @@
 #include "content/city/CityStreets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
+#include "platform/render/ModelLibrary.h"
 
 namespace fm::CityStreets {
 
@@ -72,6 +75,27 @@ struct World {
   }
 };
 
+// The buildings and street furniture from assets/city_buildings.glb; null while it is missing, when
+// the shapes below stand in for them.
+const Model* gKit = nullptr;
+
+MeshBuilder::Color toColor(const glm::vec4& c) {
+  auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+  return {byte(c.r), byte(c.g), byte(c.b), 255};
+}
+
+// Appends a node of the kit, every part in its material's colour; the part wearing "facade" takes
+// `facade` instead. False when the kit has no such node.
+bool appendNode(MeshBuilder& out, const char* name, const glm::mat4& pose, Color facade = {255, 255, 255, 255}) {
+  if (!gKit) return false;
+  const int node = gKit->findNode(name);
+  if (node < 0 || gKit->nodes()[node].mesh < 0) return false;
+  const glm::mat4 placed = pose * gKit->nodeMatrix(node);
+  for (const ModelPart& part : gKit->meshes()[gKit->nodes()[node].mesh].parts)
+    if (part.mesh) out.append(*part.mesh, placed, part.material->name == "facade" ? facade : toColor(part.material->color));
+  return true;
+}
+
 void streets(World& w) {
   const float segment = kRoadPitch - 2 * kRoadHalfWidth;
   const float width = 2 * kRoadHalfWidth;
@@ -117,8 +141,11 @@ void blockGround(World& w, const glm::vec2& c, bool park) {
 
 void tree(World& w, float x, float z, float size) {
   const float trunk = 2.2f * size;
-  w.painted.cylinder(0.18f * size, trunk, 8, at(x, kSidewalkHeight + trunk / 2, z), kTrunk);
   w.solid.cylinder(0.25f * size, trunk, 8, at(x, kSidewalkHeight + trunk / 2, z));
+  if (appendNode(w.foliage, "tree", MeshBuilder::pose({x, kSidewalkHeight, z}, {0, 360 * hash01(int(x), int(z), 9), 0},
+                                                       glm::vec3(size))))
+    return;
+  w.painted.cylinder(0.18f * size, trunk, 8, at(x, kSidewalkHeight + trunk / 2, z), kTrunk);
   const Color leaf{static_cast<std::uint8_t>(60 + 40 * hash01(int(x), int(z))), 120, 55, 255};
   w.foliage.sphere(1.5f * size, 6, 10, MeshBuilder::pose({x, kSidewalkHeight + trunk + 1.0f * size, z}, {}, {1, 0.85f, 1}),
                    leaf);
@@ -126,8 +153,9 @@ void tree(World& w, float x, float z, float size) {
 
 void lamp(World& w, float x, float z, float yaw) {
   constexpr float kHeight = 6;
-  w.painted.cylinder(0.08f, kHeight, 8, at(x, kSidewalkHeight + kHeight / 2, z), kPole);
   w.solid.cylinder(0.12f, kHeight, 8, at(x, kSidewalkHeight + kHeight / 2, z));
+  if (appendNode(w.painted, "streetlamp", at(x, kSidewalkHeight, z, yaw))) return;
+  w.painted.cylinder(0.08f, kHeight, 8, at(x, kSidewalkHeight + kHeight / 2, z), kPole);
   // The arm reaches out over the street; the lamp hangs at its end.
   const glm::mat4 arm = at(x, kSidewalkHeight + kHeight, z, yaw);
   w.painted.box({0.08f, 0.08f, 1.4f}, arm * MeshBuilder::pose({0, 0, 0.7f}), kPole);
@@ -153,10 +181,28 @@ void streetFurniture(World& w, const glm::vec2& c, int column, int row) {
 }
 
 // A building of `floors` storeys over a footprint, with window bands on all four sides.
-void building(World& w, const glm::vec2& centre, glm::vec2 size, int floors, Color facade) {
+// The kit's buildings by how tall they stand: footprint (x, z) and height in metres.
+struct KitBuilding {
+  const char* node;
+  glm::vec3 size;
+};
+constexpr KitBuilding kKitBuildings[] = {{"shophouse", {10, 7.6f, 10}}, {"flats", {14, 16.3f, 12}}, {"office", {16, 35, 16}}};
+
+void building(World& w, const glm::vec2& centre, glm::vec2 size, int floors, Color facade, float yaw = 0) {
   constexpr float kStorey = 3.2f;
   const float height = floors * kStorey;
   const float base = kSidewalkHeight;
+  if (gKit) {
+    // Low ones are shop-houses, middling ones flats, tall ones offices, stretched to the lot.
+    const KitBuilding& kind = kKitBuildings[floors <= 3 ? 0 : floors <= 7 ? 1 : 2];
+    const bool across = static_cast<int>(yaw) % 180 != 0;
+    const glm::vec3 scale{(across ? size.y : size.x) / kind.size.x, height / kind.size.y,
+                          (across ? size.x : size.y) / kind.size.z};
+    if (appendNode(w.painted, kind.node, MeshBuilder::pose({centre.x, base, centre.y}, {0, yaw, 0}, scale), facade)) {
+      w.solid.box({size.x, height, size.y}, at(centre.x, base + height / 2, centre.y));
+      return;
+    }
+  }
   w.box({size.x, height, size.y}, at(centre.x, base + height / 2, centre.y), facade);
   for (int f = 0; f < floors; ++f) {
     const float y = base + f * kStorey + 1.7f;
@@ -177,7 +223,8 @@ void buildingsOn(World& w, const glm::vec2& c, int column, int row) {
       const float central = 1 - (std::abs(c.x) + std::abs(c.y)) / 280;
       const int floors = 2 + static_cast<int>(r * 5 + central * 7);
       const glm::vec2 size{lot - 3 - 4 * hash01(i, k, column + 7 * row), lot - 3 - 4 * hash01(k, i, row + 5 * column)};
-      building(w, centre, size, floors, kFacades[static_cast<int>(r * 1000) % std::size(kFacades)]);
+      // Each faces the street on its north or south side.
+      building(w, centre, size, floors, kFacades[static_cast<int>(r * 1000) % std::size(kFacades)], k == 1 ? 0.0f : 180.0f);
     }
 }
 
@@ -198,6 +245,11 @@ void clockTowerPark(World& w, const glm::vec2& c) {
 
 void officeTower(World& w, const glm::vec2& c) {
   const float base = kSidewalkHeight;
+  if (appendNode(w.painted, "office", MeshBuilder::pose({c.x, base, c.y}, {}, {1.25f, 1.9f, 1.25f}),
+                 {235, 238, 240, 255})) {
+    w.solid.box({20, 66, 20}, at(c.x, base + 33, c.y));
+    return;
+  }
   w.box({22, 4, 22}, at(c.x, base + 2, c.y), {120, 120, 125, 255});
   w.box({16, 62, 16}, at(c.x, base + 35, c.y), {90, 130, 160, 255});
   for (int f = 0; f < 20; ++f)
@@ -238,6 +290,8 @@ GameObject* drawn(Engine& e, const char* name, const MeshBuilder& mesh, Material
 }  // namespace
 
 void build(Engine& e) {
+  const ModelPtr kit = ModelLibrary::of(e).find("city_buildings");
+  gKit = kit->loaded() ? kit.get() : nullptr;
   World w;
   streets(w);
   for (int column = 0; column + 1 < kStreets; ++column)
@@ -278,6 +332,7 @@ void build(Engine& e) {
   positions.reserve(shape->vertices().size());
   for (const MeshVertex& v : shape->vertices()) positions.push_back(v.position);
   solids->addComponent<MeshCollider>()->setMesh(std::move(positions), shape->indices());
+  gKit = nullptr;
 }
 
 }  // namespace fm::CityStreets

@@ -14,6 +14,9 @@
 #include "platform/paths/PathMover.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/walker/PedestrianWalker.h"
 #include "vehicle/carstyrerotation.h"
 
@@ -85,8 +88,44 @@ MaterialPtr material(glm::vec4 colour, const char* name) {
   return makeMaterial(colour, nullptr, name);
 }
 
+// The wheel spinner for a car driving at `speed` m/s on wheels of `radius` metres, at 60 frames a
+// second.
+void spinWheel(GameObject* hub, float speed, float radius) {
+  auto* spin = hub->addComponent<carstyrerotation>();
+  spin->myDirection = carstyrerotation::Directions::right;
+  spin->speed = glm::degrees(speed / radius) / 60;
+}
+
+// The car's model from assets/traffic_cars.glb, its parts sharing the kit's meshes and materials
+// (so cars of a kind draw together), each "wheel" node its own spinning object; the boxes below
+// stand in while the file is missing.
+bool carFromKit(Engine& e, GameObject* car, int kind, float speed) {
+  static const char* const kNodes[4] = {"car_hatchback", "car_taxi", "car_van", "car_bus"};
+  const ModelPtr kit = ModelLibrary::of(e).find("traffic_cars");
+  const int node = kit->loaded() ? kit->findNode(kNodes[kind]) : -1;
+  if (node < 0 || kit->nodes()[node].mesh < 0) return false;
+  auto show = [&](GameObject* o, int mesh) {
+    for (const ModelPart& part : kit->meshes()[mesh].parts) {
+      GameObject* piece = e.createObject(o->name() + "." + part.material->name, o);
+      piece->addComponent<MeshRenderer>(part.mesh, part.material);
+    }
+  };
+  show(e.createObject(kNodes[kind], car), kit->nodes()[node].mesh);
+  const float radius = kind == 3 ? 0.5f : kind == 2 ? 0.34f : 0.32f;
+  for (int child : kit->nodes()[node].children) {
+    const ModelNode& wheel = kit->nodes()[child];
+    if (wheel.mesh < 0) continue;
+    GameObject* hub = e.createObject(wheel.name, car);
+    hub->transform().setLocalPosition(glm::vec3(kit->nodeMatrix(child)[3]));
+    show(hub, wheel.mesh);
+    spinWheel(hub, speed, radius);
+  }
+  return true;
+}
+
 // `speed` in m/s: the wheels spin as they would at it, at 60 frames a second.
 void carModel(Engine& e, GameObject* car, int kind, float speed) {
+  if (carFromKit(e, car, kind, speed)) return;
   const CarLook& look = kLooks[kind];
   const glm::vec3 s = look.size;
   ModelBuilder m(e, car);
@@ -109,9 +148,7 @@ void carModel(Engine& e, GameObject* car, int kind, float speed) {
       GameObject* hub = m.group("wheel", {x, wheel, z});
       m.cylinder("tyre", tyre, {0, 0, 0}, {wheel * 2, 0.22f, wheel * 2}, {0, 0, 90}, hub);
       m.box("hubcap", glass, {0, 0, 0}, {0.24f, wheel * 1.4f, 0.1f}, {}, hub);
-      auto* spin = hub->addComponent<carstyrerotation>();
-      spin->myDirection = carstyrerotation::Directions::right;
-      spin->speed = glm::degrees(speed / wheel) / 60;
+      spinWheel(hub, speed, wheel);
     }
   m.box("lights", material({1, 1, 0.85f, 1}, "carlights"), {0, wheel + s.y * 0.4f, s.z / 2 + 0.01f},
         {s.x * 0.8f, 0.12f, 0.02f});
