@@ -284,10 +284,12 @@ void SdlInput::update() {
     // On a menu the left stick moves the focus one step each time it leaves the middle.
     const int stickX = x < -kStickThreshold ? -1 : x > kStickThreshold ? 1 : 0;
     const int stickY = y < -kStickThreshold ? -1 : y > kStickThreshold ? 1 : 0;
-    if (!driving()) {
-      if (stickX != 0 && stickX != leftStickStep_.x)
+    const bool newX = stickX != 0 && stickX != leftStickStep_.x;
+    const bool newY = stickY != 0 && stickY != leftStickStep_.y;
+    if ((newX || newY) && !driving()) {
+      if (newX)
         navigate(stickX < 0 ? UiSystem::FocusMove::Left : UiSystem::FocusMove::Right);
-      else if (stickY != 0 && stickY != leftStickStep_.y)
+      else
         navigate(stickY < 0 ? UiSystem::FocusMove::Up : UiSystem::FocusMove::Down);
     }
     leftStickStep_ = {stickX, stickY};
