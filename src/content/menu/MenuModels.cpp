@@ -9,12 +9,9 @@
 #include "content/meshes/ModelBuilder.h"
 #include "content/vehicles/VehicleModels.h"
 #include "content/vehicles/VehicleVariants.h"
-#include "platform/anim/Animator.h"
-#include "platform/anim/AnimatorController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/TextureLibrary.h"
 
 namespace fm {
 
@@ -22,10 +19,6 @@ namespace {
 
 glm::vec4 opaque(const glm::vec3& c) { return {c, 1}; }
 
-const MaterialPtr& darkTrim() {
-  static const MaterialPtr m = makeMaterial({0.10f, 0.10f, 0.11f, 1}, nullptr, "menutrimdark");
-  return m;
-}
 const MaterialPtr& rubber() {
   static const MaterialPtr m = makeMaterial({0.07f, 0.07f, 0.07f, 1}, nullptr, "menutyre");
   return m;
@@ -66,25 +59,6 @@ Template streetCarTemplate(int index) {
     for (float x : {-0.85f, 0.85f})
       for (float z : {-1.35f, 1.35f}) m.cylinder("wheel", rubber(), {x, 0.33f, z}, {0.66f, 0.25f, 0.66f}, {0, 0, 90});
     m.box("lights", lamp(), {0, 0.65f, 2.11f}, {1.4f, 0.15f, 0.04f});
-    return root;
-  });
-}
-
-Template streetPedestrianTemplate() {
-  return Template("streetpedestrian", [](Engine& e) {
-    GameObject* root = e.createObject("pedestrian");
-    static const std::shared_ptr<AnimatorController> walking = [] {
-      auto c = std::make_shared<AnimatorController>("street", "walk");
-      return c;
-    }();
-    root->addComponent<Animator>()->setRuntimeAnimatorController(walking);
-    GameObject* body = e.createObject("body", root);
-    ModelBuilder m(e, body);
-    const MaterialPtr clothes = makeMaterial({1, 1, 1, 1}, TextureLibrary::of(e).find("clothes0", &e.log()), "streetclothes");
-    const MaterialPtr skin = makeMaterial({0.78f, 0.58f, 0.42f, 1}, nullptr, "streetskin");
-    m.capsule("torso", clothes, {0, 1.15f, 0}, {0.45f, 0.35f, 0.3f});
-    m.sphere("head", skin, {0, 1.65f, 0}, {0.24f, 0.26f, 0.24f});
-    for (float x : {-0.12f, 0.12f}) m.capsule("leg", darkTrim(), {x, 0.45f, 0}, {0.14f, 0.45f, 0.14f});
     return root;
   });
 }

@@ -1,5 +1,5 @@
 // The models of the menu scene: the garage and street vehicles of both modes (the pipeline's
-// rickshaws), and stand-ins for the street's cars and its passer-by until the pipeline has them.
+// rickshaws), and stand-ins for the street's cars until the pipeline has cars.
 //
 // A vehicle is the rickshaw model of its mode under a holder whose own axes the game turns or drives
 // along (the garage turns its models about local Z, the street vehicle drives along local up), so
@@ -27,7 +27,5 @@ GameObject* buildMenuVehicle(Engine& engine, GameObject& holder, VehicleMode mod
 
 // Car templates 0..3 for the street, full size (the street scales them to a tenth), facing +Z.
 Template streetCarTemplate(int index);
-// The passer-by: an Animator on the root, the body on child 0 with its clothes renderer first.
-Template streetPedestrianTemplate();
 
 }  // namespace fm

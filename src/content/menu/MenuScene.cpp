@@ -10,6 +10,7 @@
 #include "content/meshes/MeshBuilder.h"
 #include "content/meshes/ModelBuilder.h"
 #include "content/overlays/Overlays.h"
+#include "content/passengers/PassengerTemplates.h"
 #include "content/sounds/SoundBank.h"
 #include "content/sounds/SoundMixer.h"
 #include "content/textures/ProceduralTextures.h"
@@ -128,7 +129,9 @@ Street buildStreet(Engine& e) {
   for (int k = 0; k < 4; ++k) drive->cars.push_back(streetCarTemplate(k));
   for (int k = 0; k < 4; ++k)
     drive->pesdestrianmaterial.push_back(textures.find("clothes" + std::to_string(k * 2 + 1), &e.log()));
-  drive->pedestrian = streetPedestrianTemplate();
+  // The passers-by are the city's pedestrians, walking; the street scales them to a tenth.
+  drive->pedestrian = pedestrianTemplate(0);
+  drive->anim = pedestrianAnimatorController();
 
   // Spawn points ride with the vehicle: oncoming cars in the other lane, people on both pavements.
   GameObject* pos = e.createObject("pos", vehicle);
