@@ -219,13 +219,16 @@ void sceneAtTier(benchmark::State& state, SceneCase scene, QualityTier tier) {
   state.SetLabel(window()->rendererName() + ", " + scene.name + " at " + RenderQuality::name(tier));
 }
 
-// The offroad scene without the overhead map's camera pass: the difference is what the map costs.
+// The offroad scene at the high tier without the overhead map's camera pass: the difference to
+// "Scene/offroad/high" is what the map costs.
 void BM_OffroadSceneWithoutMap(benchmark::State& state) {
   if (!window()) return state.SkipWithError("no window");
   GameEngine game;
+  RenderQuality::of(*game.engine).setTier(QualityTier::High);
   runScene(state, std::move(game.engine), &kScenes[0], [](Engine& e) {
     if (GameObject* map = e.findByName("MiniMapCamera")) map->setActive(false);
   });
+  state.SetLabel(window()->rendererName() + ", offroad at high without the map");
 }
 
 }  // namespace
