@@ -140,7 +140,11 @@ void MiniMapBase::ZoomCamera() {
   isZoom = true;
   transform().setPosition({0, kZoomHeight, 0});
   if (Cam) Cam->setFarClip(kZoomFarClip);
-  if (ZoomPanel) ZoomPanel->setActive(true);
+  if (ZoomPanel) {
+    // Over everything else on its canvas, buttons included.
+    ZoomPanel->setActive(true);
+    ZoomPanel->transform().setAsLastSibling();
+  }
   RenderSettings::of(engine()).setFog(false);
   reparentArea(zoomFrame());
   zoomChanged();

@@ -63,6 +63,7 @@ class MapFixture : public ::testing::Test {
     arrow = uiObject("DirectionImage", area, {10, 10});
     zoom = uiObject("ZoomPanel", canvas, {1280, 720});
     frame = uiObject("ZoomArea", uiObject("ZoomFrame", zoom, {600, 600}), {600, 600});
+    uiObject("ChangeCameraView", canvas, {76, 56});  // a button made after the panel
     zoom->setActive(false);
 
     mapObject = engine.createObject("MiniMapCamera");
@@ -197,6 +198,7 @@ TEST_F(umMiniMapTest, ZoomSwitchesAreIgnoredWhenRepeatedAndRefitTheAreaATenthOfA
   EXPECT_FALSE(RenderSettings::of(engine).fog());
   EXPECT_EQ(camera->farClip(), 450);
   EXPECT_TRUE(zoom->activeSelf());
+  EXPECT_EQ(zoom->transform().siblingIndex(), zoom->parent()->childCount() - 1);  // over the HUD
   EXPECT_EQ(area->transform().parent(), &frame->transform());
   mapObject->transform().setPosition({1, 430, 1});
   map->ZoomCamera();  // ignored: the camera stays where it was put
