@@ -1,4 +1,4 @@
-// Scene load times, for every scene in kScenes:
+// Scene load times, for every scene in kScenes (menu, city, offroad):
 //   FirstLoad/NAME   a fresh engine loading the scene (what the first load of a run pays, with
 //                    nothing built yet), one frame included;
 //   Reload/NAME      loading it again in the same run (restart, next level, the autopilot's
@@ -40,6 +40,7 @@ struct SceneCase {
 // One line per scene.
 constexpr SceneCase kScenes[] = {
     {"menu", 0, nullptr},
+    {"city", 1, "1"},
     {"offroad", 2, "2"},
 };
 

@@ -9,6 +9,7 @@
 #include "content/meshes/MeshBuilder.h"
 #include "content/textures/ProceduralTextures.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RunCache.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshRenderer.h"
@@ -281,15 +282,14 @@ void boundary(World& w) {
     }
 }
 
-GameObject* drawn(Engine& e, const char* name, const MeshBuilder& mesh, MaterialPtr material) {
-  GameObject* o = e.createObject(name);
-  o->addComponent<MeshRenderer>(mesh.build(name), std::move(material));
-  return o;
-}
+// The static world's meshes and collider data, built once per run: every later load of the city
+// (a restart, the autopilot's next run) only makes the objects that show them.
+struct Statics {
+  MeshPtr ground, roads, painted, lawn, foliage;
+  std::shared_ptr<const TriangleMeshData> solids;
+};
 
-}  // namespace
-
-void build(Engine& e) {
+Statics buildStatics(Engine& e) {
   const ModelPtr kit = ModelLibrary::of(e).find("city_buildings");
   gKit = kit->loaded() ? kit.get() : nullptr;
   World w;
@@ -310,29 +310,47 @@ void build(Engine& e) {
         buildingsOn(w, c, column, row);
     }
   boundary(w);
+  gKit = nullptr;
 
-  GameObject* ground = e.createObject("ground");
+  Statics s;
   MeshBuilder grass;
   grass.plane({2 * kGroundHalf, 2 * kGroundHalf}, 1, {kGroundHalf / 6, kGroundHalf / 6}, at(0, -0.02f, 0));
-  ground->addComponent<MeshRenderer>(grass.build("cityground"),
-                                     makeMaterial({0.85f, 0.9f, 0.8f, 1}, ProceduralTextures::grass(), "cityground"));
+  s.ground = grass.build("cityground");
+  s.roads = w.roads.build("streets");
+  s.painted = w.painted.build("cityblocks");
+  s.lawn = w.lawn.build("parks");
+  s.foliage = w.foliage.build("treetops");
+  const MeshPtr shape = w.solid.build("citysolids");
+  auto solids = std::make_shared<TriangleMeshData>();
+  solids->positions.reserve(shape->vertices().size());
+  for (const MeshVertex& v : shape->vertices()) solids->positions.push_back(v.position);
+  solids->indices = shape->indices();
+  s.solids = std::move(solids);
+  return s;
+}
+
+GameObject* drawn(Engine& e, const char* name, const MeshPtr& mesh, MaterialPtr material) {
+  GameObject* o = e.createObject(name);
+  o->addComponent<MeshRenderer>(mesh, std::move(material));
+  return o;
+}
+
+}  // namespace
+
+void build(Engine& e) {
+  const std::shared_ptr<const Statics> s =
+      RunCache::of(e).get<Statics>("city.statics", [&e] { return buildStatics(e); });
+  GameObject* ground = drawn(e, "ground", s->ground,
+                             makeMaterial({0.85f, 0.9f, 0.8f, 1}, ProceduralTextures::grass(), "cityground"));
   auto* floor = ground->addComponent<BoxCollider>();
   floor->setSize({2 * kGroundHalf, 2, 2 * kGroundHalf});
   floor->setCenter({0, -1, 0});
-
-  drawn(e, "streets", w.roads, makeMaterial({1, 1, 1, 1}, ProceduralTextures::road(), "road"));
-  drawn(e, "cityblocks", w.painted, makeMaterial({1, 1, 1, 1}, nullptr, "citypaint"));
-  drawn(e, "parks", w.lawn, makeMaterial({1, 1, 1, 1}, ProceduralTextures::grass(), "lawn"));
-  drawn(e, "treetops", w.foliage, makeMaterial({1, 1, 1, 1}, nullptr, "foliage"));
-
+  drawn(e, "streets", s->roads, makeMaterial({1, 1, 1, 1}, ProceduralTextures::road(), "road"));
+  drawn(e, "cityblocks", s->painted, makeMaterial({1, 1, 1, 1}, nullptr, "citypaint"));
+  drawn(e, "parks", s->lawn, makeMaterial({1, 1, 1, 1}, ProceduralTextures::grass(), "lawn"));
+  drawn(e, "treetops", s->foliage, makeMaterial({1, 1, 1, 1}, nullptr, "foliage"));
   // One static triangle mesh for every solid thing: a single object for the physics world.
-  GameObject* solids = e.createObject("citysolids");
-  const MeshPtr shape = w.solid.build("citysolids");
-  std::vector<glm::vec3> positions;
-  positions.reserve(shape->vertices().size());
-  for (const MeshVertex& v : shape->vertices()) positions.push_back(v.position);
-  solids->addComponent<MeshCollider>()->setMesh(std::move(positions), shape->indices());
-  gKit = nullptr;
+  e.createObject("citysolids")->addComponent<MeshCollider>()->setMesh(s->solids);
 }
 
 }  // namespace fm::CityStreets
