@@ -220,3 +220,59 @@ TEST_F(GlRendererTest, HiddenRenderersAreNotDrawn) {
 
 }  // namespace
 }  // namespace fm::test
+
+namespace fm::test {
+namespace {
+
+TEST_F(GlRendererTest, SkyFadesFromTheFogColourAtTheHorizonToItsOwnOverhead) {
+  RenderSettings& settings = RenderSettings::of(*engine);
+  settings.setFog(true);
+  settings.setFogDensity(0.05f);
+  settings.setFogColor({0.9f, 0.6f, 0.3f});  // orange: nothing else is
+  runFrames(1);
+  const Picture p = capture();
+  // Rows from the top: the fogged far edge of the ground just below the horizon, the sky just
+  // above it, and the sky at the top of the picture.
+  const int horizon = p.height - static_cast<int>(mainCamera(*engine)->worldToScreenPoint({0, 0, 190}).y);
+  const glm::ivec3 ground = p.at(640, horizon + 6), low = p.at(640, horizon - 8), top = p.at(640, 2);
+  const glm::ivec3 fog(230, 153, 77);
+  for (const glm::ivec3& c : {ground, low}) {
+    EXPECT_NEAR(c.r, fog.r, 14);
+    EXPECT_NEAR(c.g, fog.g, 14);
+    EXPECT_NEAR(c.b, fog.b, 14);
+  }
+  EXPECT_TRUE(isSky(top)) << "overhead the sky keeps its blue";
+}
+
+TEST_F(GlRendererTest, ALevelWithoutTrianglesHidesAThingTooFarToMatter) {
+  // A box whose coarsest level is empty, rated 0.2 m: drawn at 30 m, gone at 300 m, where a plain
+  // box beside it still shows.
+  const MeshPtr box = MeshBuilder::unitBox();
+  MeshPatch patch;
+  patch.boundsMin = box->boundsMin();
+  patch.boundsMax = box->boundsMax();
+  const auto count = static_cast<std::uint32_t>(box->indices().size());
+  patch.levels = {{0, count, 0}, {0, 0, 0.2f}};
+  const MeshPtr fading =
+      std::make_shared<Mesh>("fading", box->vertices(), box->indices(), std::vector<MeshPatch>{patch}, box->indices());
+  const MaterialPtr red = makeMaterial({1, 0, 0, 1});
+  red->unlit = true;
+  GameObject* thing = engine->createObject("Thing");
+  thing->transform().setLocalScale(glm::vec3(3));
+  thing->addComponent<MeshRenderer>(fading, red);
+  const auto isRed = [](glm::ivec3 c) { return c.r > 200 && c.g < 40 && c.b < 40; };
+  const auto redAround = [&](glm::vec3 world) {
+    thing->transform().setPosition(world);
+    const glm::vec3 s = mainCamera(*engine)->worldToScreenPoint(world);
+    const Picture p = capture();
+    const int x = static_cast<int>(s.x), y = p.height - static_cast<int>(s.y);
+    return p.fraction(x - 12, y - 12, x + 12, y + 12, isRed);
+  };
+  EXPECT_GT(redAround({0, 8, 30}), 0.2);
+  EXPECT_EQ(redAround({0, 40, 300}), 0.0);
+  thing->getComponent<MeshRenderer>()->setMesh(box);
+  EXPECT_GT(redAround({0, 40, 300}), 0.05);
+}
+
+}  // namespace
+}  // namespace fm::test

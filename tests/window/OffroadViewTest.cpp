@@ -63,8 +63,9 @@ class OffroadViewTest : public WindowTest {
 
 TEST_F(OffroadViewTest, SkyAboveGroundBelowAndTheRickshawInTheMiddle) {
   const Picture p = capture();
-  // Between the score and the timer, above the hills: sky. Between the pedals, at the bottom: ground.
-  EXPECT_GT(p.fraction(260, 0, 540, p.height / 10, isPaleSky), 0.9);
+  // Between the timer and the sound switch, above the hills and the treetops: sky. Between the
+  // pedals, at the bottom: ground.
+  EXPECT_GT(p.fraction(760, 0, 980, p.height / 10, isPaleSky), 0.9);
   EXPECT_GT(p.fraction(400, p.height * 9 / 10, 880, p.height, isEarth), 0.9);
   const glm::vec2 body = centroidBetweenRows(p, p.height / 6, p.height * 3 / 4, isBodyYellow);
   EXPECT_NEAR(body.x, p.width / 2.0f, p.width * 0.06f);
@@ -81,7 +82,7 @@ TEST_F(OffroadViewTest, TimerIsDrawnInItsRectangleAndHiddenWithTheHud) {
   runFrames(1);
   const Picture hidden = capture();
   EXPECT_LT(hidden.fraction(box.x, box.y, box.z, box.w, isTextWhite), 0.001);
-  EXPECT_GT(hidden.fraction(box.x, box.y, box.z, box.w, isPaleSky), 0.9);
+  EXPECT_GT(hidden.fraction(box.x, box.y, box.z, box.w, isPaleSky), 0.8) << "sky, and a treetop or two";
 }
 
 TEST_F(OffroadViewTest, LevelFailOverlayCoversTheScreen) {

@@ -11,6 +11,7 @@
 #include "content/minimap/MiniMapContent.h"
 #include "content/offroad/OffroadAutopilot.h"
 #include "content/offroad/OffroadLayout.h"
+#include "content/offroad/OffroadProps.h"
 #include "content/offroad/OffroadScriptHooks.h"
 #include "content/offroad/RoadsideProps.h"
 #include "content/offroad/OffroadTerrain.h"
@@ -47,9 +48,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/ShadowBlob.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/render/TextureScroller.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -57,6 +60,8 @@
 #include "platform/ui/Text.h"
 #include "vehicle/KitHooks.h"
 #include "vehicle/SmooothFollow.h"
+#include "vehicle/WaterSplash.h"
+#include "vehicle/WheelDust.h"
 #include "vehicle/disablesmoothfollow.h"
 
 namespace fm {
@@ -78,9 +83,6 @@ constexpr float kGuideArrowHeight = 2.7f;
 
 // --- zones ---
 constexpr glm::vec3 kDropZoneSize{7, 4, 7};  // trigger box, metres; the rickshaw is 1.2 x 2.5
-// Route arrows: one every kArrowSpacing metres along a leg, kArrowHeight above the ground.
-constexpr float kArrowSpacing = 45;
-constexpr float kArrowHeight = 2.2f;
 // Canyon trigger boxes: this long along the canyon, from kCliffTriggerTop below the rim down past
 // the floor, so that only a vehicle that has gone over the edge is inside one.
 constexpr float kCliffTriggerLength = 20;
@@ -327,26 +329,58 @@ Vehicle buildVehicle(Engine& e) {
   return v;
 }
 
-// Chevrons along the legs of the levels that start at `slot`.
-void addArrows(Engine& e, GameObject& set, int slot) {
-  const MaterialPtr paint = unlit({1.0f, 0.85f, 0.1f, 1}, "arrow");
-  for (const Level& level : kLevels) {
-    if (level.slot != slot) continue;
-    const glm::vec2 legs[2][2] = {{kSlots[level.slot], level.pickup}, {level.pickup, level.drop}};
-    for (const auto& leg : legs) {
-      const float length = glm::length(leg[1] - leg[0]);
-      const float yaw = yawFromTo(leg[0], leg[1]);
-      for (float d = 25; d < length - 20; d += kArrowSpacing) {
-        const glm::vec2 p = leg[0] + (leg[1] - leg[0]) * (d / length);
-        ModelBuilder arrow(e, &set);
-        arrow.cone("arrow", paint, ground(p, kArrowHeight), {0.9f, 1.4f, 0.9f}, {90, yaw, 0});
-      }
-    }
-  }
+// Droplets and foam where the rickshaw meets the water, dust behind its rear wheels on the tracks.
+void addSplashAndDust(Engine& e, GameObject& vehicle) {
+  const MeshPtr puff = MeshBuilder().sphere(0.5f, 6, 10).build("puff");
+  auto emitter = [&](const char* name, glm::vec4 colour, int capacity) {
+    auto* p = e.createObject(name, &vehicle)->addComponent<ParticleEmitter>();
+    p->mesh = puff;
+    p->color = colour;
+    p->capacity = capacity;
+    return p;
+  };
+  ParticleEmitter* droplets = emitter("splashdroplets", {0.82f, 0.91f, 1.0f, 0.9f}, 48);
+  droplets->lifetime = 1.1f;
+  droplets->startSize = 0.2f;
+  droplets->endSize = 0.08f;
+  ParticleEmitter* foam = emitter("splashfoam", {0.95f, 0.98f, 1.0f, 0.45f}, 12);
+  foam->lifetime = 1.6f;
+  foam->startSize = 0.6f;
+  foam->endSize = 1.8f;
+  foam->gravity = 0;
+  foam->drag = 1.5f;
+  auto* splash = vehicle.addComponent<WaterSplash>();
+  splash->droplets = droplets;
+  splash->foam = foam;
+
+  // Unlit and thin, so that the low-poly puffs read as haze rather than as stones.
+  ParticleEmitter* dust = emitter("wheeldust", {0.72f, 0.62f, 0.48f, 0.28f}, 40);
+  dust->lifetime = 1.3f;
+  dust->startSize = 0.3f;
+  dust->endSize = 1.5f;
+  dust->gravity = 0.35f;
+  dust->drag = 1.8f;
+  auto* wheels = vehicle.addComponent<WheelDust>();
+  wheels->dust = dust;
+  wheels->dusty = [](float x, float z) { return OffroadTerrain::onTrack(x, z); };
+  for (GameObject* o : e.objects())
+    if ((o->name() == "RearWheelLeft" || o->name() == "RearWheelRight") && o->transform().isChildOf(vehicle.transform()))
+      if (auto* w = o->getComponent<WheelCollider>()) wheels->wheels.push_back(w);
 }
 
+// Ponds: a rippled surface of sky-tinted water with bright crests sliding over it the other way.
 void buildPonds(Engine& e) {
-  const MaterialPtr water = makeMaterial({0.35f, 0.55f, 0.75f, 0.75f}, ProceduralTextures::water(), "water");
+  const MaterialPtr water = makeMaterial({1, 1, 1, 0.86f}, ProceduralTextures::water(), "water");
+  water->unlit = true;
+  const MaterialPtr glint = makeMaterial({1, 1, 1, 0.6f}, ProceduralTextures::waterGlint(), "waterglint");
+  glint->unlit = true;
+  GameObject* motion = e.createObject("WaterMotion");
+  auto* ripples = motion->addComponent<TextureScroller>();
+  ripples->material = water;
+  ripples->velocity = {0.015f, 0.04f};
+  auto* crests = motion->addComponent<TextureScroller>();
+  crests->material = glint;
+  crests->velocity = {-0.03f, -0.022f};
   for (std::size_t i = 0; i < kPonds.size(); ++i) {
     const Pond& pond = kPonds[i];
     const float level = OffroadTerrain::pondLevel(static_cast<int>(i));
@@ -359,9 +393,15 @@ void buildPonds(Engine& e) {
     box->setTrigger(true);
     box->setSize({side, 4, side});
     box->setCenter({0, kWaterTriggerAbove - 2, 0});
+    const float span = pond.radius * 2.3f;
     MeshBuilder surface;
-    surface.plane({pond.radius * 2.3f, pond.radius * 2.3f}, 1, {pond.radius / 4, pond.radius / 4});
-    o->addComponent<MeshRenderer>(surface.build("pond"), water);
+    surface.plane({span, span}, 1, {span / 9, span / 9});
+    o->addComponent<MeshRenderer>(surface.build("pond"), water)->setCastShadows(false);
+    GameObject* shimmer = e.createObject("WaterGlint", o);
+    shimmer->transform().setLocalPosition({0, 0.04f, 0});
+    MeshBuilder crestPlane;
+    crestPlane.plane({span, span}, 1, {span / 4, span / 4});
+    shimmer->addComponent<MeshRenderer>(crestPlane.build("pondglint"), glint)->setCastShadows(false);
     auto* lapping = o->addComponent<AudioSource>();
     lapping->setClip(e.audio().findClip("water"));
     lapping->setLoop(true);
@@ -397,7 +437,9 @@ void buildOffroadScene(Engine& e) {
   RenderSettings& look = RenderSettings::of(e);
   look.setFog(true);
   look.setFogDensity(0.004f);
-  look.setFogColor({0.74f, 0.80f, 0.86f});
+  // A light blue haze at the horizon under a deeper blue sky; the fog is the haze.
+  look.setFogColor({0.70f, 0.79f, 0.89f});
+  look.setSkyColor({0.27f, 0.50f, 0.86f});
   TextureLibrary& textures = TextureLibrary::of(e);
   if (!textures.contains("ring")) ProceduralTextures::registerAll(textures);
   if (!e.audio().hasClip("levelmusic")) SoundBank::registerAll(e.audio());
@@ -412,10 +454,12 @@ void buildOffroadScene(Engine& e) {
   buildCanyons(e);
   RoadsideProps::build(e);
 
+  OffroadProps::build(e);
+  // Route signs beside the legs of the levels that start at slots 2 and 1.
   GameObject* arrows1 = e.createObject("arrows1");
-  addArrows(e, *arrows1, 2);
+  OffroadProps::addRouteSigns(e, *arrows1, 2);
   GameObject* arrows2 = e.createObject("arrows2");
-  addArrows(e, *arrows2, 1);
+  OffroadProps::addRouteSigns(e, *arrows2, 1);
 
   std::vector<Handle<GameObject>> pickups, drops, slots;
   for (int n = 0; n < kLevelCount; ++n) {
@@ -473,6 +517,7 @@ void buildOffroadScene(Engine& e) {
   auto* control = vehicle.root->getComponent<playercontrol>();
   control->score = hud.score;
   control->smooth = chase;
+  addSplashAndDust(e, *vehicle.root);
   GameObject* splash = e.createObject("watereffect", vehicle.root);
   control->watereffect = splash->addComponent<AudioSource>();
   control->watereffect->setPlayOnAwake(false);

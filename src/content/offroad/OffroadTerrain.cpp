@@ -32,8 +32,7 @@ constexpr float kPondBedDepth = 2.5f;
 constexpr float kRimStart = 455;
 // Canyon walls fall over this many metres (one grid cell: a sheer drop).
 constexpr float kCliffWidth = 4;
-// Dirt tracks: metres either side of a leg's centre line.
-constexpr float kTrackHalfWidth = 3.5f;
+constexpr float kTrackHalfWidth = OffroadTerrain::kTrackHalfWidth;
 
 float smoothstep(float edge0, float edge1, float x) {
   const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
@@ -123,9 +122,7 @@ float shapedHeight(float x, float z) {
 
 glm::u8vec4 groundColour(float x, float z, float h) {
   const glm::vec2 p(x, z);
-  float track = 1e9f;
-  forEachLeg(
-      [&](const glm::vec2& a, const glm::vec2& b) { track = std::min(track, segmentDistance(p, a, b)); });
+  const float track = OffroadTerrain::trackDistance(x, z);
   glm::vec3 grass(0.36f, 0.55f, 0.22f);
   grass *= 0.9f + 0.1f * std::sin(x * 0.31f + z * 0.17f);
   const glm::vec3 dirt(0.55f, 0.42f, 0.27f);
@@ -357,6 +354,14 @@ MeshPtr buildGroundMesh(const std::vector<float>& heights, const std::vector<glm
 
 float OffroadTerrain::heightAt(float x, float z) {
   return shapedHeight(x, z);
+}
+
+float OffroadTerrain::trackDistance(float x, float z) {
+  const glm::vec2 p(x, z);
+  float track = 1e9f;
+  forEachLeg(
+      [&](const glm::vec2& a, const glm::vec2& b) { track = std::min(track, segmentDistance(p, a, b)); });
+  return track;
 }
 
 float OffroadTerrain::pondLevel(int index) {

@@ -20,10 +20,15 @@ class OffroadTerrain {
   static constexpr int kSamples = 201;  // per side: 2 * kHalfSize / kSpacing + 1
   // Canyon floors lie this far below the ground around them.
   static constexpr float kCanyonDepth = 22;
+  // Dirt tracks run this far either side of each level leg's centre line.
+  static constexpr float kTrackHalfWidth = 3.5f;
 
   // Ground height at world (x, z) from the shaping functions (exact at the grid samples; between
   // them the collider's flat triangles differ from it by a few centimetres on the hills).
   static float heightAt(float x, float z);
+  // Metres from (x, z) to the nearest level leg's centre line: on a track within kTrackHalfWidth.
+  static float trackDistance(float x, float z);
+  static bool onTrack(float x, float z) { return trackDistance(x, z) < kTrackHalfWidth; }
   // Water surface of pond `index` of OffroadLayout::kPonds.
   static float pondLevel(int index);
 

@@ -219,11 +219,26 @@ TexturePtr ProceduralTextures::grass() {
 }
 
 TexturePtr ProceduralTextures::water() {
+  // Deep blue-green between bands of reflected sky that wobble like wavelets.
   constexpr int kSize = 128;
   return paint("water", kSize, true, [](int x, int y) {
     const float n = tiledFractal(x, y, kSize, 4, 41u);
-    const Rgb c = glm::mix(Rgb(0.10f, 0.32f, 0.50f), Rgb(0.30f, 0.58f, 0.72f), n * n);
+    const float wave = 0.5f + 0.5f * std::sin(6.2831853f * (4.0f * y / kSize + 1.5f * n));
+    const float sky = std::clamp(0.25f * wave + 0.9f * (n - 0.35f), 0.0f, 1.0f);
+    const Rgb c = glm::mix(Rgb(0.08f, 0.27f, 0.40f), Rgb(0.52f, 0.70f, 0.86f), sky);
     return toPixel(c);
+  });
+}
+
+TexturePtr ProceduralTextures::waterGlint() {
+  // See-through but for bright crests: laid over the water and sliding the other way, the two
+  // make the surface shimmer.
+  constexpr int kSize = 128;
+  return paint("water_glint", kSize, true, [](int x, int y) {
+    // Thin bright lines where the noise crosses its middle: the lit edges of wavelets.
+    const float n = tiledFractal(x, y, kSize, 6, 43u);
+    const float crest = std::clamp(1.0f - std::abs(n - 0.5f) / 0.035f, 0.0f, 1.0f);
+    return toPixel(Rgb(0.92f, 0.97f, 1.0f), crest * (0.4f + 0.6f * tiledFractal(x, y, kSize, 4, 44u)));
   });
 }
 
@@ -359,6 +374,7 @@ void ProceduralTextures::registerAll(TextureLibrary& library) {
   library.add(dirt());
   library.add(grass());
   library.add(water());
+  library.add(waterGlint());
   library.add(std::make_shared<Texture>("white", 4, 4));
   library.add(circle());
   library.add(ring());

@@ -4,7 +4,7 @@
 //
 // Names in the texture library: "body_" + each vehicle variant's name ("body_city0", "body_offroad2"),
 // "clothes0".."clothes7", "road", "dirt", "grass",
-// "water", "white", the sprites "circle", "panel", "arrow", "ring" and the icons "icon_left",
+// "water", "water_glint", "white", the sprites "circle", "panel", "arrow", "ring" and the icons "icon_left",
 // "icon_right", "icon_brake", "icon_throttle", "icon_pause", "icon_sound_on", "icon_sound_off",
 // "icon_camera", "icon_lock", "icon_passenger".
 #pragma once
@@ -30,6 +30,8 @@ class ProceduralTextures {
   static TexturePtr dirt();
   static TexturePtr grass();
   static TexturePtr water();
+  // Bright wave crests on transparent, to slide over the water.
+  static TexturePtr waterGlint();
   // White sprites, tinted by the UI image colour; alpha carries the shape with smooth edges. The
   // panel's rounded corners lie in its outer quarter, so it can be drawn nine-sliced.
   static TexturePtr circle();

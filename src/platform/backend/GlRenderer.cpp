@@ -218,14 +218,27 @@ in vec4 vNear;
 in vec4 vFar;
 uniform vec3 uSkyColor;
 uniform vec3 uHorizonColor;
+uniform vec3 uSunDirection;  // the way the light travels
+uniform vec3 uSunColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
-  float up = clamp(dir.y, 0.0, 1.0);
-  vec3 color = dir.y >= 0.0 ? mix(uHorizonColor, uSkyColor, sqrt(up)) : uHorizonColor * 0.9;
+  // A haze of the horizon colour that gives way to the sky's own over the lowest 30 degrees or so;
+  // below the horizon, only haze.
+  float up = max(dir.y, 0.0);
+  vec3 color = mix(uHorizonColor, uSkyColor, 1.0 - exp(-5.0 * up));
+  // The sun: a bright disc in a wide soft glow.
+  float toSun = max(dot(dir, -uSunDirection), 0.0);
+  color += uSunColor * (0.18 * pow(toSun, 12.0) + 0.8 * pow(toSun, 600.0));
   fragColor = vec4(color, 1.0);
 }
 )";
+
+// With fog on, the sky meets the ground in the fog's own colour: fully fogged hills then melt into
+// the horizon instead of standing as a wall of another colour.
+glm::vec3 skyHorizon(const RenderSettings& settings) {
+  return settings.fog() ? settings.fogColor() : settings.horizonColor();
+}
 
 // The six planes of a view-projection's frustum (Gribb and Hartmann), each (normal, distance) with
 // the normal pointing inward.
@@ -758,7 +771,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
     if (items_[i].castShadows && sphereVisible(shadowPlanes_, items_[i].center, items_[i].radius)) {
       items_[i].depth = glm::dot(items_[i].center, lightDir);
       items_[i].level = levelFor(items_[i], detail);
-      casters.push_back(i);
+      if (items_[i].cluster->levels[items_[i].level].indexCount > 0) casters.push_back(i);
     }
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
@@ -800,7 +813,7 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   switch (camera.clear()) {
     case CameraClear::Sky: {
-      const glm::vec3 h = settings.horizonColor();
+      const glm::vec3 h = skyHorizon(settings);
       glClearColor(h.r, h.g, h.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
@@ -832,6 +845,11 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
     }
     it.depth = glm::distance(it.center, eye);
     it.level = levelFor(it, detail);
+    // A level without triangles is how a small thing says it is too far away to matter.
+    if (it.cluster->levels[it.level].indexCount == 0) {
+      ++stats_.culled;
+      continue;
+    }
     it.receives = shadowed && !it.unlit && it.depth - it.radius < shadowDistance_ && receivesShadow(it);
     it.beyond = it.depth + it.radius > shadowDistance_;
     (it.transparent ? transparent : opaque).push_back(i);
@@ -876,11 +894,16 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
     sky_.use();
     const glm::mat4 inverse = glm::inverse(viewProj);
     glUniformMatrix4fv(sky_.uniform("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
-    const glm::vec3 sky = settings.skyColor(), horizon = settings.horizonColor();
+    const glm::vec3 sky = settings.skyColor(), horizon = skyHorizon(settings);
     glUniform3fv(sky_.uniform("uSkyColor"), 1, glm::value_ptr(sky));
     glUniform3fv(sky_.uniform("uHorizonColor"), 1, glm::value_ptr(horizon));
+    glUniform3fv(sky_.uniform("uSunDirection"), 1, glm::value_ptr(sunDir));
+    glUniform3fv(sky_.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
     glBindVertexArray(skyVao_);
+    // The screen-filling triangle winds the other way from the scene's front faces.
+    glDisable(GL_CULL_FACE);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
     glBindVertexArray(0);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);

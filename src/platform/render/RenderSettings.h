@@ -21,7 +21,8 @@ class RenderSettings : public Service {
   float fogDensity() const { return fogDensity_; }
   void setFogDensity(float d) { fogDensity_ = d < 0 ? 0 : d; }
 
-  // Sky colours for cameras that clear to the sky: overhead and at the horizon.
+  // Sky colours for cameras that clear to the sky: overhead and at the horizon. With fog on, the
+  // horizon takes the fog colour instead, so that distant ground fades into the sky.
   glm::vec3 skyColor() const { return skyColor_; }
   void setSkyColor(const glm::vec3& c) { skyColor_ = c; }
   glm::vec3 horizonColor() const { return horizonColor_; }
