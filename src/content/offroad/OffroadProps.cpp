@@ -140,24 +140,27 @@ void trackside(std::vector<OffroadProps::Placement>& out, Random& random) {
 struct KindLook {
   const char* model;
   float switchError;
-  float vanishError;  // rated so that fog has faded the kind to a quarter or less where it goes
+  float vanishError;
 };
 
+// Errors (see MeshPatch) worked out for the 60-degree view at 720 rows and the scene's fog: trees
+// turn coarse from about 30 m and go at about 200 m, where the fog has half hidden them; bushes,
+// fences and rocks go from 100 to 120 m.
 KindLook lookOf(Kind kind) {
   switch (kind) {
     case Kind::BroadleafTree:
-      return {"props/tree_broadleaf", 0.12f, 3.6f};
+      return {"props/tree_broadleaf", 0.09f, 1.1f};
     case Kind::Pine:
-      return {"props/tree_pine", 0.12f, 3.6f};
+      return {"props/tree_pine", 0.09f, 1.1f};
     case Kind::Bush:
-      return {"props/bush", 0.1f, 0.55f};
+      return {"props/bush", 0.07f, 0.34f};
     case Kind::Rock:
     case Kind::Stone:
-      return {"props/rock", 0.08f, 0.7f};
+      return {"props/rock", 0.07f, 0.44f};
     case Kind::Fence:
-      return {"props/fence", 0.06f, 0.45f};
+      return {"props/fence", 0.05f, 0.34f};
   }
-  return {"props/rock", 0.1f, 0.7f};
+  return {"props/rock", 0.07f, 0.44f};
 }
 
 const char* nameOf(Kind kind) {

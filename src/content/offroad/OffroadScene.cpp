@@ -12,6 +12,7 @@
 #include "content/offroad/OffroadAutopilot.h"
 #include "content/offroad/OffroadLayout.h"
 #include "content/offroad/OffroadProps.h"
+#include "content/offroad/OffroadTracks.h"
 #include "content/offroad/OffroadScriptHooks.h"
 #include "content/offroad/RoadsideProps.h"
 #include "content/offroad/OffroadTerrain.h"
@@ -454,6 +455,7 @@ void buildOffroadScene(Engine& e) {
   buildCanyons(e);
   RoadsideProps::build(e);
 
+  OffroadTracks::build(e);
   OffroadProps::build(e);
   // Route signs beside the legs of the levels that start at slots 2 and 1.
   GameObject* arrows1 = e.createObject("arrows1");

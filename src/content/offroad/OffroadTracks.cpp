@@ -1,0 +1,164 @@
+#include "content/offroad/OffroadTracks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "content/offroad/OffroadLayout.h"
+#include "content/offroad/OffroadTerrain.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace fm {
+
+namespace {
+
+using namespace OffroadLayout;
+
+// Rows of the strip this far apart along the leg, and its columns across (metres from the centre
+// line): the rims, the two ruts with their sides, the crown between them. Further out, fewer.
+constexpr float kRowSpacing = 1.25f;
+const std::vector<float> kFineColumns{-OffroadTracks::kHalfWidth, -3.45f, -0.9f, -0.65f, -0.4f, 0.0f,
+                                      0.4f, 0.65f, 0.9f, 3.45f, OffroadTracks::kHalfWidth};
+constexpr float kCoarseRowSpacing = 5;
+const std::vector<float> kCoarseColumns{-OffroadTracks::kHalfWidth, 0.0f, OffroadTracks::kHalfWidth};
+constexpr float kCoarseLift = 0.25f;
+constexpr float kPieceLength = 40;
+// Levels of detail (see MeshPatch): coarse from about 60 m, gone from about 250 m, where the fog
+// leaves little more than the ground's own brown.
+constexpr float kCoarseError = 0.18f;
+constexpr float kVanishError = 1.9f;
+
+// The higher of the two ways a ground cell can be cut into triangles, at (x, z): the strip then
+// never dips under the ground mesh, whichever way it is cut.
+float groundHeight(float x, float z) {
+  const float s = OffroadTerrain::kSpacing, h = OffroadTerrain::kHalfSize;
+  const float gx = (x + h) / s, gz = (z + h) / s;
+  const float i = std::floor(gx), k = std::floor(gz);
+  const float fx = gx - i, fz = gz - k;
+  const float x0 = i * s - h, z0 = k * s - h;
+  const float a = OffroadTerrain::heightAt(x0, z0), b = OffroadTerrain::heightAt(x0 + s, z0);
+  const float c = OffroadTerrain::heightAt(x0, z0 + s), d = OffroadTerrain::heightAt(x0 + s, z0 + s);
+  // Cut from (0,0) to (1,1), and from (1,0) to (0,1).
+  const float one = fx > fz ? a + (b - a) * fx + (d - b) * fz : a + (c - a) * fz + (d - c) * fx;
+  const float other = fx + fz < 1 ? a + (b - a) * fx + (c - a) * fz : d + (c - d) * (1 - fx) + (b - d) * (1 - fz);
+  return std::max(one, other);
+}
+
+float hash01(int x, int y, std::uint32_t seed) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                    seed * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xffffff) / 16777215.0f;
+}
+
+// Value noise that repeats every `period` cells along y, 0..1.
+float noise(float x, float y, int period, std::uint32_t seed) {
+  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  const float fx = x - x0, fy = y - y0;
+  auto at = [&](int ix, int iy) { return hash01(ix, ((iy % period) + period) % period, seed); };
+  const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  return (at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx) * (1 - sy) +
+         (at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx) * sy;
+}
+
+}  // namespace
+
+glm::u8vec4 OffroadTracks::earthColour(float across, float along) {
+  // Packed earth, mottled along the track; darker down the ruts and at the rims.
+  const float mottle = noise(across * 0.8f, along * 0.35f, 1 << 20, 3u);
+  glm::vec3 c = glm::vec3(0.56f, 0.43f, 0.29f) * (0.86f + 0.22f * mottle);
+  const float a = std::abs(across);
+  if (std::abs(a - 0.65f) < 0.05f) c *= 0.7f;
+  if (a > kHalfWidth - 0.05f) c *= 0.78f;
+  if (a < 0.05f) c *= 1.05f;
+  return glm::u8vec4(glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f, 255);
+}
+
+MeshPtr OffroadTracks::stripMesh(glm::vec2 a, glm::vec2 b) {
+  const float length = glm::length(b - a);
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> finest, patchIndices;
+  std::vector<MeshPatch> patches;
+  if (!(length > 0)) return std::make_shared<Mesh>("track", vertices, finest);
+  const glm::vec2 along = (b - a) / length, right(along.y, -along.x);
+  // A grid of rows from `d0` to `d1` metres along, `columns` across, `lift` over the ground; its
+  // triangles are appended to `out`.
+  auto grid = [&](float d0, float d1, float spacing, const std::vector<float>& columns, float lift,
+                  std::vector<std::uint32_t>& out) {
+    const int rows = std::max(2, static_cast<int>(std::ceil((d1 - d0) / spacing)) + 1);
+    const auto first = static_cast<std::uint32_t>(vertices.size());
+    for (int r = 0; r < rows; ++r) {
+      const float d = d0 + (d1 - d0) * static_cast<float>(r) / static_cast<float>(rows - 1);
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        // The edges wander a little in and out, so that the track's side is not ruled straight.
+        const bool edge = c == 0 || c + 1 == columns.size();
+        float across = columns[c];
+        if (edge) across *= 1 + 0.08f * (noise(0, d * 0.4f, 1 << 20, c == 0 ? 7u : 8u) - 0.5f);
+        const glm::vec2 p = a + along * d + right * across;
+        MeshVertex v;
+        v.position = {p.x, groundHeight(p.x, p.y) + lift, p.y};
+        v.color = earthColour(columns[c], d);
+        // The ground's normal, so the strip takes the same light as the hill under it.
+        const float dx = OffroadTerrain::heightAt(p.x + 1, p.y) - OffroadTerrain::heightAt(p.x - 1, p.y);
+        const float dz = OffroadTerrain::heightAt(p.x, p.y + 1) - OffroadTerrain::heightAt(p.x, p.y - 1);
+        v.normal = glm::normalize(glm::vec3(-dx, 2, -dz));
+        vertices.push_back(v);
+      }
+    }
+    const auto stride = static_cast<std::uint32_t>(columns.size());
+    for (int r = 0; r + 1 < rows; ++r)
+      for (std::uint32_t c = 0; c + 1 < stride; ++c) {
+        const std::uint32_t i = first + static_cast<std::uint32_t>(r) * stride + c;
+        // Clockwise seen from above: the strip faces up.
+        out.insert(out.end(), {i, i + stride, i + 1, i + 1, i + stride, i + stride + 1});
+      }
+  };
+  // In pieces of kPieceLength metres, each drawn fine near, coarse (and lifted more, so that its
+  // longer chords stay over the hills) further out, and not at all where the fog has it.
+  const int pieces = std::max(1, static_cast<int>(std::ceil(length / kPieceLength)));
+  for (int k = 0; k < pieces; ++k) {
+    const float d0 = length * static_cast<float>(k) / static_cast<float>(pieces);
+    const float d1 = length * static_cast<float>(k + 1) / static_cast<float>(pieces);
+    MeshPatch patch;
+    const auto fineStart = static_cast<std::uint32_t>(patchIndices.size());
+    const std::size_t fineVertex = vertices.size();
+    grid(d0, d1, kRowSpacing, kFineColumns, kLift, patchIndices);
+    finest.insert(finest.end(), patchIndices.begin() + fineStart, patchIndices.end());
+    const auto coarseStart = static_cast<std::uint32_t>(patchIndices.size());
+    grid(d0, d1, kCoarseRowSpacing, kCoarseColumns, kCoarseLift, patchIndices);
+    const auto end = static_cast<std::uint32_t>(patchIndices.size());
+    patch.boundsMin = glm::vec3(1e9f);
+    patch.boundsMax = glm::vec3(-1e9f);
+    for (std::size_t i = fineVertex; i < vertices.size(); ++i) {
+      patch.boundsMin = glm::min(patch.boundsMin, vertices[i].position);
+      patch.boundsMax = glm::max(patch.boundsMax, vertices[i].position);
+    }
+    patch.levels = {{fineStart, coarseStart - fineStart, 0},
+                    {coarseStart, end - coarseStart, kCoarseError},
+                    {0, 0, kVanishError}};
+    patches.push_back(patch);
+  }
+  return std::make_shared<Mesh>("track", std::move(vertices), std::move(finest), std::move(patches),
+                                std::move(patchIndices));
+}
+
+GameObject* OffroadTracks::build(Engine& engine) {
+  GameObject* root = engine.createObject("Tracks");
+  const MaterialPtr earth = makeMaterial({1, 1, 1, 1}, nullptr, "track");
+  int leg = 0;
+  for (const Level& l : kLevels)
+    for (const auto& [from, to] : {std::pair{kSlots[l.slot], l.pickup}, std::pair{l.pickup, l.drop}}) {
+      // Where legs meet (a spawn slot, a shared point) their strips overlap: each lies a few
+      // millimetres over the one before, so that one of them shows instead of a flicker of both.
+      GameObject* o = engine.createObject("Track", root);
+      o->transform().setPosition({0, kLegStep * static_cast<float>(leg++), 0});
+      o->addComponent<MeshRenderer>(stripMesh(from, to), earth)->setCastShadows(false);
+    }
+  return root;
+}
+
+}  // namespace fm
