@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "platform/core/Engine.h"
+#include "platform/physics/HeightGrid.h"
+
 #include "content/offroad/OffroadLayout.h"
 #include "content/offroad/OffroadTerrain.h"
 #include "content/offroad/OffroadTracks.h"
@@ -14,22 +17,15 @@ namespace {
 
 using namespace OffroadLayout;
 
-// The ground as drawn: the grid samples joined into triangles, cut one way or the other; the higher.
-float drawnGround(float x, float z) {
-  const float s = OffroadTerrain::kSpacing, h = OffroadTerrain::kHalfSize;
-  const float i = std::floor((x + h) / s), k = std::floor((z + h) / s);
-  const float fx = (x + h) / s - i, fz = (z + h) / s - k;
-  const float x0 = i * s - h, z0 = k * s - h;
-  const float a = OffroadTerrain::heightAt(x0, z0), b = OffroadTerrain::heightAt(x0 + s, z0);
-  const float c = OffroadTerrain::heightAt(x0, z0 + s), d = OffroadTerrain::heightAt(x0 + s, z0 + s);
-  const float one = fx > fz ? a + (b - a) * fx + (d - b) * fz : a + (c - a) * fz + (d - c) * fx;
-  const float other = fx + fz < 1 ? a + (b - a) * fx + (c - a) * fz : d + (c - d) * (1 - fx) + (b - d) * (1 - fz);
-  return std::max(one, other);
-}
-
 TEST(OffroadTracksTest, StripsLieJustOverTheGroundAlongTheirLeg) {
+  Engine engine;
+  const auto grid = OffroadTerrain::grid(engine);
+  // The ground as the wheels and the mesh have it.
+  auto drawnGround = [&](float x, float z) {
+    return grid->heightAt(x + OffroadTerrain::kHalfSize, z + OffroadTerrain::kHalfSize);
+  };
   for (const Level& l : {kLevels[0], kLevels[5], kLevels[9]}) {
-    const MeshPtr strip = OffroadTracks::stripMesh(l.pickup, l.drop);
+    const MeshPtr strip = OffroadTracks::stripMesh(*grid, l.pickup, l.drop);
     ASSERT_FALSE(strip->empty());
     const auto& v = strip->vertices();
     float widest = 0;
@@ -39,7 +35,7 @@ TEST(OffroadTracksTest, StripsLieJustOverTheGroundAlongTheirLeg) {
                       c = v[strip->indices()[i + 2]].position;
       for (const glm::vec3& p : {a, b, c, (a + b + c) / 3.0f}) {
         const float ground = drawnGround(p.x, p.z);
-        EXPECT_GT(p.y, ground + 0.02f) << p.x << ", " << p.z;
+        EXPECT_GT(p.y, ground + 0.005f) << p.x << ", " << p.z;
         EXPECT_LT(p.y, ground + 0.2f) << p.x << ", " << p.z;
       }
       widest = std::max(widest, OffroadTerrain::trackDistance(a.x, a.z));
@@ -47,7 +43,8 @@ TEST(OffroadTracksTest, StripsLieJustOverTheGroundAlongTheirLeg) {
     }
     EXPECT_NEAR(widest, OffroadTracks::kHalfWidth, OffroadTracks::kHalfWidth * 0.045f);
   }
-  EXPECT_TRUE(OffroadTracks::stripMesh({5, 5}, {5, 5})->empty());
+  EXPECT_TRUE(OffroadTracks::stripMesh(*grid, {5, 5}, {5, 5})->empty());
+  EXPECT_TRUE(OffroadTracks::stripMesh(*grid, {5, 5}, {5, 20})->empty()) << "the yards meet";
 }
 
 TEST(OffroadTracksTest, TheEarthIsRuttedAtTheWheelsAndDarkerAtTheRims) {

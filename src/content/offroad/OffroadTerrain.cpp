@@ -403,6 +403,10 @@ Ground buildGround() {
 
 }  // namespace
 
+std::shared_ptr<const HeightGrid> OffroadTerrain::grid(Engine& engine) {
+  return RunCache::of(engine).get<Ground>("offroad.ground", buildGround)->grid;
+}
+
 GameObject* OffroadTerrain::build(Engine& engine) {
   const auto ground = RunCache::of(engine).get<Ground>("offroad.ground", buildGround);
   GameObject* root = engine.createObject("Terrain");

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <memory>
 
 namespace fm {
 
 class Engine;
 class GameObject;
+class HeightGrid;
 
 class OffroadTerrain {
  public:
@@ -31,6 +33,10 @@ class OffroadTerrain {
   static bool onTrack(float x, float z) { return trackDistance(x, z) < kTrackHalfWidth; }
   // Water surface of pond `index` of OffroadLayout::kPonds.
   static float pondLevel(int index);
+
+  // The collider's grid of heights (built once per run): the ground as the wheels and the mesh have
+  // it. Its sample (0, 0) is at world (-kHalfSize, -kHalfSize).
+  static std::shared_ptr<const HeightGrid> grid(Engine& engine);
 
   // The terrain object: mesh and height-field collider, a root named "Terrain".
   static GameObject* build(Engine& engine);

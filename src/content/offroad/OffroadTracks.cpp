@@ -9,6 +9,9 @@
 #include "content/offroad/OffroadLayout.h"
 #include "content/offroad/OffroadTerrain.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ParallelFor.h"
+#include "platform/core/RunCache.h"
+#include "platform/physics/HeightGrid.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -21,8 +24,8 @@ using namespace OffroadLayout;
 // Rows of the strip this far apart along the leg, and its columns across (metres from the centre
 // line): the rims, the two ruts with their sides, the crown between them. Further out, fewer.
 constexpr float kRowSpacing = 1.25f;
-const std::vector<float> kFineColumns{-OffroadTracks::kHalfWidth, -3.45f, -0.9f, -0.65f, -0.4f, 0.0f,
-                                      0.4f, 0.65f, 0.9f, 3.45f, OffroadTracks::kHalfWidth};
+const std::vector<float> kFineColumns{-OffroadTracks::kHalfWidth, -3.45f, -2.6f, -1.75f, -0.9f, -0.65f, -0.4f, 0.0f,
+                                      0.4f, 0.65f, 0.9f, 1.75f, 2.6f, 3.45f, OffroadTracks::kHalfWidth};
 constexpr float kCoarseRowSpacing = 5;
 const std::vector<float> kCoarseColumns{-OffroadTracks::kHalfWidth, 0.0f, OffroadTracks::kHalfWidth};
 constexpr float kCoarseLift = 0.25f;
@@ -32,20 +35,23 @@ constexpr float kPieceLength = 40;
 constexpr float kCoarseError = 0.18f;
 constexpr float kVanishError = 1.9f;
 
-// The higher of the two ways a ground cell can be cut into triangles, at (x, z): the strip then
-// never dips under the ground mesh, whichever way it is cut.
-float groundHeight(float x, float z) {
-  const float s = OffroadTerrain::kSpacing, h = OffroadTerrain::kHalfSize;
-  const float gx = (x + h) / s, gz = (z + h) / s;
-  const float i = std::floor(gx), k = std::floor(gz);
-  const float fx = gx - i, fz = gz - k;
-  const float x0 = i * s - h, z0 = k * s - h;
-  const float a = OffroadTerrain::heightAt(x0, z0), b = OffroadTerrain::heightAt(x0 + s, z0);
-  const float c = OffroadTerrain::heightAt(x0, z0 + s), d = OffroadTerrain::heightAt(x0 + s, z0 + s);
-  // Cut from (0,0) to (1,1), and from (1,0) to (0,1).
-  const float one = fx > fz ? a + (b - a) * fx + (d - b) * fz : a + (c - a) * fz + (d - c) * fx;
-  const float other = fx + fz < 1 ? a + (b - a) * fx + (c - a) * fz : d + (c - d) * (1 - fx) + (b - d) * (1 - fz);
-  return std::max(one, other);
+// The ground under the strip at (x, z), raised by as much as the ground bulges there (its height
+// over the mean of its neighbours a row apart), so that the strip's straight edges between rows
+// stay over it where it is convex (the edges of the flat pads) without floating on plain slopes.
+float groundHeight(const HeightGrid& grid, float x, float z) {
+  const float h = OffroadTerrain::kHalfSize;
+  auto at = [&](float dx, float dz) { return grid.heightAt(x + dx + h, z + dz + h); };
+  const float here = at(0, 0), reach = 0.7f;
+  const float bulgeX = here - (at(reach, 0) + at(-reach, 0)) / 2;
+  const float bulgeZ = here - (at(0, reach) + at(0, -reach)) / 2;
+  return here + std::max(bulgeX, 0.0f) + std::max(bulgeZ, 0.0f);
+}
+
+glm::vec3 groundNormal(const HeightGrid& grid, float x, float z) {
+  const float h = OffroadTerrain::kHalfSize;
+  const float dx = grid.heightAt(x + 1 + h, z + h) - grid.heightAt(x - 1 + h, z + h);
+  const float dz = grid.heightAt(x + h, z + 1 + h) - grid.heightAt(x + h, z - 1 + h);
+  return glm::normalize(glm::vec3(-dx, 2, -dz));
 }
 
 float hash01(int x, int y, std::uint32_t seed) {
@@ -78,13 +84,15 @@ glm::u8vec4 OffroadTracks::earthColour(float across, float along) {
   return glm::u8vec4(glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f, 255);
 }
 
-MeshPtr OffroadTracks::stripMesh(glm::vec2 a, glm::vec2 b) {
+MeshPtr OffroadTracks::stripMesh(const HeightGrid& ground, glm::vec2 a, glm::vec2 b) {
   const float length = glm::length(b - a);
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> finest, patchIndices;
   std::vector<MeshPatch> patches;
   if (!(length > 0)) return std::make_shared<Mesh>("track", vertices, finest);
   const glm::vec2 along = (b - a) / length, right(along.y, -along.x);
+  // From rim to rim of the yards at both ends, a little into each.
+  const float start = std::min(kYardRadius - 1.5f, length / 2), end = std::max(length - (kYardRadius - 1.5f), start);
   // A grid of rows from `d0` to `d1` metres along, `columns` across, `lift` over the ground; its
   // triangles are appended to `out`.
   auto grid = [&](float d0, float d1, float spacing, const std::vector<float>& columns, float lift,
@@ -100,12 +108,10 @@ MeshPtr OffroadTracks::stripMesh(glm::vec2 a, glm::vec2 b) {
         if (edge) across *= 1 + 0.08f * (noise(0, d * 0.4f, 1 << 20, c == 0 ? 7u : 8u) - 0.5f);
         const glm::vec2 p = a + along * d + right * across;
         MeshVertex v;
-        v.position = {p.x, groundHeight(p.x, p.y) + lift, p.y};
+        v.position = {p.x, groundHeight(ground, p.x, p.y) + lift, p.y};
         v.color = earthColour(columns[c], d);
         // The ground's normal, so the strip takes the same light as the hill under it.
-        const float dx = OffroadTerrain::heightAt(p.x + 1, p.y) - OffroadTerrain::heightAt(p.x - 1, p.y);
-        const float dz = OffroadTerrain::heightAt(p.x, p.y + 1) - OffroadTerrain::heightAt(p.x, p.y - 1);
-        v.normal = glm::normalize(glm::vec3(-dx, 2, -dz));
+        v.normal = groundNormal(ground, p.x, p.y);
         vertices.push_back(v);
       }
     }
@@ -119,10 +125,12 @@ MeshPtr OffroadTracks::stripMesh(glm::vec2 a, glm::vec2 b) {
   };
   // In pieces of kPieceLength metres, each drawn fine near, coarse (and lifted more, so that its
   // longer chords stay over the hills) further out, and not at all where the fog has it.
-  const int pieces = std::max(1, static_cast<int>(std::ceil(length / kPieceLength)));
+  const float span = end - start;
+  if (!(span > 0)) return std::make_shared<Mesh>("track", vertices, finest);
+  const int pieces = std::max(1, static_cast<int>(std::ceil(span / kPieceLength)));
   for (int k = 0; k < pieces; ++k) {
-    const float d0 = length * static_cast<float>(k) / static_cast<float>(pieces);
-    const float d1 = length * static_cast<float>(k + 1) / static_cast<float>(pieces);
+    const float d0 = start + span * static_cast<float>(k) / static_cast<float>(pieces);
+    const float d1 = start + span * static_cast<float>(k + 1) / static_cast<float>(pieces);
     MeshPatch patch;
     const auto fineStart = static_cast<std::uint32_t>(patchIndices.size());
     const std::size_t fineVertex = vertices.size();
@@ -146,18 +154,63 @@ MeshPtr OffroadTracks::stripMesh(glm::vec2 a, glm::vec2 b) {
                                 std::move(patchIndices));
 }
 
+MeshPtr OffroadTracks::yardMesh(const HeightGrid& ground, glm::vec2 centre) {
+  constexpr int kSegments = 28;
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
+  // Rings of the disc: the middle, halfway out, the rim (which wanders like the tracks' edges).
+  const float rings[] = {0.0f, 0.5f, 1.0f};
+  for (float ring : rings)
+    for (int k = 0; k < kSegments; ++k) {
+      const float angle = 6.2831853f * static_cast<float>(k) / kSegments;
+      float radius = kYardRadius * ring;
+      if (ring == 1.0f) radius *= 1 + 0.1f * (noise(static_cast<float>(k) * 0.7f, centre.x * 0.1f, 1 << 20, 9u) - 0.5f);
+      const glm::vec2 p = centre + radius * glm::vec2(std::cos(angle), std::sin(angle));
+      MeshVertex v;
+      v.position = {p.x, groundHeight(ground, p.x, p.y) + kYardLift, p.y};
+      v.normal = groundNormal(ground, p.x, p.y);
+      v.color = earthColour(ring == 1.0f ? kHalfWidth : 1.6f, static_cast<float>(k) * 2.1f + ring * 5);
+      vertices.push_back(v);
+    }
+  for (int r = 0; r < 2; ++r)
+    for (int k = 0; k < kSegments; ++k) {
+      const auto i = static_cast<std::uint32_t>(r * kSegments + k);
+      const auto j = static_cast<std::uint32_t>(r * kSegments + (k + 1) % kSegments);
+      // Counter-clockwise angles run clockwise seen from above in these axes: faces up.
+      indices.insert(indices.end(), {i, i + kSegments, j, j, i + kSegments, j + kSegments});
+    }
+  return std::make_shared<Mesh>("yard", std::move(vertices), std::move(indices));
+}
+
 GameObject* OffroadTracks::build(Engine& engine) {
+  // The meshes, built once per run: every leg's strip, then every yard.
+  struct Meshes {
+    std::vector<MeshPtr> strips, yards;
+  };
+  const auto meshes = RunCache::of(engine).get<Meshes>("offroad.tracks", [&] {
+    const auto grid = OffroadTerrain::grid(engine);
+    Meshes m;
+    std::vector<std::pair<glm::vec2, glm::vec2>> legs;
+    for (const Level& l : kLevels) legs.insert(legs.end(), {{kSlots[l.slot], l.pickup}, {l.pickup, l.drop}});
+    m.strips.resize(legs.size());
+    parallelFor(legs.size(), [&](std::size_t i) { m.strips[i] = stripMesh(*grid, legs[i].first, legs[i].second); });
+    std::vector<glm::vec2> yards(kSlots.begin(), kSlots.end());
+    for (const Level& l : kLevels) yards.insert(yards.end(), {l.pickup, l.drop});
+    for (const glm::vec2& y : yards) m.yards.push_back(yardMesh(*grid, y));
+    return m;
+  });
   GameObject* root = engine.createObject("Tracks");
   const MaterialPtr earth = makeMaterial({1, 1, 1, 1}, nullptr, "track");
   int leg = 0;
-  for (const Level& l : kLevels)
-    for (const auto& [from, to] : {std::pair{kSlots[l.slot], l.pickup}, std::pair{l.pickup, l.drop}}) {
-      // Where legs meet (a spawn slot, a shared point) their strips overlap: each lies a few
-      // millimetres over the one before, so that one of them shows instead of a flicker of both.
-      GameObject* o = engine.createObject("Track", root);
-      o->transform().setPosition({0, kLegStep * static_cast<float>(leg++), 0});
-      o->addComponent<MeshRenderer>(stripMesh(from, to), earth)->setCastShadows(false);
-    }
+  for (const MeshPtr& strip : meshes->strips) {
+    // Legs meet in the yards; where one crosses another on the way, each lies a few millimetres
+    // over the one before (in a cycle of four), so that one shows instead of a flicker of both.
+    GameObject* o = engine.createObject("Track", root);
+    o->transform().setPosition({0, kLegStep * static_cast<float>(leg++ % 4), 0});
+    o->addComponent<MeshRenderer>(strip, earth)->setCastShadows(false);
+  }
+  for (const MeshPtr& yard : meshes->yards)
+    engine.createObject("Yard", root)->addComponent<MeshRenderer>(yard, earth)->setCastShadows(false);
   return root;
 }
 
