@@ -29,6 +29,9 @@ using namespace CityLayout;
 // Corners are rounded with this radius, metres, in a few waypoints.
 constexpr float kCornerRadius = 4;
 constexpr int kCornerSteps = 3;
+// Metres between a walking route's waypoints: close enough that a walker steps down off the kerb
+// onto a crossing and up again where the route does.
+constexpr float kWalkStep = 3;
 // A pedestrian stops when the rickshaw comes this close (metres from its middle).
 constexpr float kPedestrianVolumeRadius = 2.2f;
 
@@ -77,10 +80,22 @@ std::vector<glm::vec2> startingAt(std::vector<glm::vec2> points, float start) {
   return points;
 }
 
-GameObject* path(Engine& e, const std::string& name, const std::vector<glm::vec2>& points, float y) {
+// On the carriageway of some street (a walker's crossing), rather than on a sidewalk.
+bool onStreet(const glm::vec2& p) {
+  for (float line : kStreetLines)
+    if (std::abs(p.x - line) < kRoadHalfWidth || std::abs(p.y - line) < kRoadHalfWidth) return true;
+  return false;
+}
+
+// A path object whose children are its waypoints; `sidewalk` puts them on the sidewalks' height
+// except where they cross a street.
+GameObject* path(Engine& e, const std::string& name, const std::vector<glm::vec2>& points, bool sidewalk) {
   GameObject* p = e.createObject(name);
   int n = 0;
-  for (const glm::vec2& q : points) e.createObject("waypoint" + std::to_string(n++), p)->transform().setPosition({q.x, y, q.y});
+  for (const glm::vec2& q : points) {
+    const float y = sidewalk && !onStreet(q) ? kSidewalkHeight : 0;
+    e.createObject(name + "." + std::to_string(n++), p)->transform().setPosition({q.x, y, q.y});
+  }
   return p;
 }
 
@@ -175,7 +190,7 @@ std::vector<glm::vec2> walkRoute(const Walk& walk) {
   for (std::size_t i = 0; i < corners.size(); ++i) {
     const glm::vec2 a = corners[i];
     const glm::vec2 b = corners[(i + 1) % corners.size()];
-    const int steps = std::max(1, static_cast<int>(glm::length(b - a) / 20));
+    const int steps = std::max(1, static_cast<int>(glm::length(b - a) / kWalkStep));
     for (int k = 0; k < steps; ++k) route.push_back(a + (b - a) * (static_cast<float>(k) / steps));
   }
   return startingAt(route, walk.start);
@@ -185,7 +200,7 @@ void build(Engine& e) {
   int n = 0;
   for (const TrafficLoop& loop : kTraffic) {
     const std::vector<glm::vec2> points = startingAt(loopAround(loop.block), loop.start);
-    GameObject* route = path(e, "trafficpath" + std::to_string(n), points, 0);
+    GameObject* route = path(e, "trafficpath" + std::to_string(n), points, false);
     GameObject* car = e.createObject("trafficcar" + std::to_string(n++));
     car->transform().setPosition({points.front().x, 0, points.front().y});
     carModel(e, car, loop.kind, loop.speed);
@@ -213,7 +228,7 @@ void build(Engine& e) {
   int walker = 0;
   for (const Walk& walk : kWalks) {
     const std::vector<glm::vec2> points = walkRoute(walk);
-    GameObject* route = path(e, "walkroute" + std::to_string(walker), points, kSidewalkHeight);
+    GameObject* route = path(e, "walkroute" + std::to_string(walker), points, true);
     GameObject* person = e.instantiate(pedestrianTemplate(walker), {points.front().x, kSidewalkHeight, points.front().y},
                                        glm::quat(1, 0, 0, 0));
     person->setName("pedestrian" + std::to_string(walker++));
