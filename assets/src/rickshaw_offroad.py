@@ -32,7 +32,7 @@ trim.append(fb.tube("rim", m["trim"], [(-0.66, 1.06, 0.02), (-0.66, 1.06, -1.22)
                                          (0.66, 1.06, 0.02)], 0.03))
 trim.append(fb.tube("canopyedge", m["trim"], [(-0.69, 2.14, 0.15), (0.69, 2.14, 0.15)], 0.03))
 body = fb.join("body", [body] + trim)
-fb.side_uv(body, 1.1, -1.3, 0.5, 1.45)
+fb.side_uv(body, 1.1, -1.3, 0.5, 1.2)  # the band along the tub's upper side
 
 # Everything else that does not move, in one mesh of vertex colours (one draw) plus the lamps:
 # fork, spine, pegs, engine, exhaust, canopy posts, bench, backrest, saddle, canopy roof.
