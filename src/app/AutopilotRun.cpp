@@ -107,6 +107,7 @@ int runCity(Engine& engine, int deliveries, double frameDt, std::ostream& out) {
     return 1;
   }
   const int scoreBefore = engine.settings().getInt(SettingsKeys::score);
+  const std::size_t pedestrians = engine.countWithTag("pedestrian");
   double pickupTotal = 0, dropTotal = 0, pickupLimits = 0, dropLimits = 0;
   double legStart = engine.time().time();
   bool onDrop = false;
@@ -155,7 +156,7 @@ int runCity(Engine& engine, int deliveries, double frameDt, std::ostream& out) {
   }
   out << "city: " << outcome << " after " << done << " of " << deliveries << " deliveries, fares $"
       << engine.settings().getInt(SettingsKeys::score) - scoreBefore << ", damage taken "
-      << 10 - constants::damage << "\n";
+      << 10 - constants::damage << ", pedestrians struck " << pedestrians - engine.countWithTag("pedestrian") << "\n";
   if (done > 0) {
     char line[160];
     std::snprintf(line, sizeof line, "city: average leg %.1f s to the pickup (limit %.1f s), %.1f s to the drop (limit %.1f s)\n",
