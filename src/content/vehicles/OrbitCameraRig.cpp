@@ -1,11 +1,11 @@
 #include "content/vehicles/OrbitCameraRig.h"
 
+#include "content/overlays/OverlayLook.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DragArea.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
 #include "vehicle/CameraViews.h"
 #include "vehicle/OrbitDrag.h"
 #include "vehicle/OrbitSwitch.h"
@@ -63,17 +63,13 @@ void build(Engine& e, GameObject& camera, SmooothFollow& chase, GameObject& vehi
   auto* r = button->addComponent<RectTransform>();
   r->setAnchors({1, 1}, {1, 1});
   r->setPivot({1, 1});
-  r->setSizeDelta({76, 56});
-  r->setAnchoredPosition({-200, -36});
+  r->setSizeDelta({72, 72});
+  r->setAnchoredPosition({-212, -28});
+  // A camera on a dark disc, like the sound switch beside it.
   auto* image = button->addComponent<Image>();
-  image->setSprite("panel");
-  image->setColor({1, 1, 1, 0.7f});
-  auto* caption = button->addComponent<Text>();
-  caption->setText("CAM");
-  caption->setFontSize(22);
-  caption->setBold(true);
-  caption->setColor({0.1f, 0.1f, 0.1f, 1});
-  caption->setAlignment(TextAlignment::MiddleCenter);
+  image->setSprite("circle");
+  image->setColor({0.05f, 0.06f, 0.09f, 0.5f});
+  OverlayLook::icon(e, *button, "CameraIcon", "icon_camera", {0.5f, 0.5f}, {44, 44});
   button->addComponent<Button>()->onClick().addListener(viewSwitch, &OrbitSwitch::ChangeCameraView);
 }
 
