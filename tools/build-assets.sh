@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every model: each Blender script assets/src/[DIR/]NAME.py exports assets/[DIR/]NAME.glb,
 # and assets/manifest.json records the hash of the sources that built each file (the script and
-# the shared helpers under assets/src/lib/), which a test compares with the scripts in the tree.
+# the helpers under assets/src/lib/ it imports, tools/asset-sources.py), which a test compares
+# with the scripts in the tree.
 # Installs Blender (and the numpy its glTF exporter needs) when missing; only this needs Blender.
 #
 #   tools/build-assets.sh            rebuild the models whose sources changed
@@ -28,8 +29,8 @@ all=0
 manifest=assets/manifest.json
 [ -f "$manifest" ] || echo '{"models": {}}' > "$manifest"
 
-source_hash() {  # the script, then every helper, in a fixed order
-  cat "$1" $(find assets/src/lib -name '*.py' | sort) | sha256sum | cut -d' ' -f1
+source_hash() {  # the script, then the helpers it imports, in a fixed order
+  cat $(python3 tools/asset-sources.py "$1") | sha256sum | cut -d' ' -f1
 }
 recorded_hash() {
   python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["models"].get(sys.argv[2], {}).get("sha256", ""))' \

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a model is out of date: a script under assets/src/ whose sources (it and the helpers
-# in assets/src/lib/) hash differently from what assets/manifest.json recorded when its .glb was
+# in assets/src/lib/ it imports) hash differently from what assets/manifest.json recorded when its .glb was
 # built, a script without its .glb or manifest entry, or an entry whose script is gone.
 # `make assets` fixes each of them. Needs no Blender.
 set -uo pipefail
@@ -12,7 +12,7 @@ status=0
 for script in $(find assets/src -name '*.py' -not -path 'assets/src/lib/*' | sort); do
   name=${script#assets/src/}
   name=${name%.py}
-  hash=$(cat "$script" $(find assets/src/lib -name '*.py' | sort) | sha256sum | cut -d' ' -f1)
+  hash=$(cat $(python3 tools/asset-sources.py "$script") | sha256sum | cut -d' ' -f1)
   recorded=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["models"].get(sys.argv[2], {}).get("sha256", ""))' \
     "$manifest" "$name")
   if [ ! -f "assets/$name.glb" ]; then
@@ -20,7 +20,7 @@ for script in $(find assets/src -name '*.py' -not -path 'assets/src/lib/*' | sor
   elif [ -z "$recorded" ]; then
     echo "check-assets: $script is not in $manifest: run make assets"; status=1
   elif [ "$recorded" != "$hash" ]; then
-    echo "check-assets: $script (or a helper in assets/src/lib/) changed since assets/$name.glb was built: run make assets"; status=1
+    echo "check-assets: $script (or a helper in assets/src/lib/ it imports) changed since assets/$name.glb was built: run make assets"; status=1
   fi
 done
 python3 - "$manifest" <<'PY' || status=1

@@ -47,6 +47,8 @@ chassis = [
     fb.box("driverseat", m["seat"], (0, 0.92, 0.2), (0.6, 0.12, 0.4), bevel=0.045, segments=3),
     fb.cylinder("headlamp", m["lamp"], (0, 0.98, 1.27), 0.16, 0.06, axis="z", vertices=14, rot=(-8, 0, 0)),
     fb.cylinder("lampring", m["chrome"], (0, 0.98, 1.24), 0.19, 0.05, axis="z", vertices=14, rot=(-8, 0, 0)),
+    fb.box("rearwindow", m["window"], (0, 1.58, -1.27), (0.72, 0.3, 0.02), bevel=0.01),
+    *rickshaw.number_plate((0, 0.6, -1.3), m),
     fb.box("tail_left", m["taillamp"], (-0.5, 0.75, -1.29), (0.12, 0.08, 0.03)),
     fb.box("tail_right", m["taillamp"], (0.5, 0.75, -1.29), (0.12, 0.08, 0.03)),
 ]

@@ -50,6 +50,7 @@ chassis = [
     fb.box("roof", m["canopy"], (0, 2.2, -0.6), (1.38, 0.12, 1.5), bevel=0.05, segments=3),
     fb.cylinder("headlamp", m["lamp"], (0, 1.0, 1.07), 0.17, 0.08, axis="z", vertices=14),
     fb.cylinder("lampring", m["chrome"], (0, 1.0, 1.03), 0.2, 0.06, axis="z", vertices=14),
+    *rickshaw.number_plate((0, 0.75, -1.27), m),
     fb.box("tail_left", m["taillamp"], (-0.5, 0.9, -1.26), (0.12, 0.08, 0.03)),
     fb.box("tail_right", m["taillamp"], (0.5, 0.9, -1.26), (0.12, 0.08, 0.03)),
 ]

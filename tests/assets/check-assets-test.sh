@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The model check catches each way a model can be out of date: on a copy of the assets, a changed
 # script, a changed shared helper, a script without its model, and a manifest entry without its
-# script must each fail the check; the untouched copy must pass.
+# script must each fail the check; the untouched copy must pass. A helper change flags only the
+# models whose scripts import it.
 set -uo pipefail
 src=${1:?usage: check-assets-test.sh SOURCE_DIR}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fresh() {
   rm -rf "$work/t" && mkdir -p "$work/t/tools" && cp -r "$src/assets" "$work/t/" &&
-    cp "$src/tools/check-assets.sh" "$work/t/tools/"
+    cp "$src/tools/check-assets.sh" "$src/tools/asset-sources.py" "$work/t/tools/"
 }
 status=0
 fresh
@@ -32,4 +33,13 @@ for c in "${cases[@]}"; do
     echo "ok: $name: $(echo "$out" | head -1)"
   fi
 done
+# The people's helper is imported by the person scripts only: the fixtures stay up to date.
+if [ -f "$src/assets/src/lib/person.py" ]; then
+  fresh
+  echo '# edited' >> "$work/t/assets/src/lib/person.py"
+  out=$("$work/t/tools/check-assets.sh" "$work/t" 2>&1)
+  if ! echo "$out" | grep -q "person_slim.py"; then echo "FAIL: a person helper change does not flag person_slim"; status=1; fi
+  if echo "$out" | grep -q "fixtures/"; then echo "FAIL: a person helper change flags the fixtures"; status=1; fi
+  echo "ok: helper change flags its users only"
+fi
 exit $status

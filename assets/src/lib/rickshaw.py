@@ -30,6 +30,9 @@ def materials():
         "shirt": fb.material("shirt", (0.85, 0.85, 0.8, 1), roughness=0.8),
         "trousers": fb.material("trousers", (0.15, 0.17, 0.22, 1), roughness=0.8),
         "glass": fb.material("glass", (0.6, 0.75, 0.85, 0.35), roughness=0.1),
+        "window": fb.material("window", (0.08, 0.1, 0.12, 1), roughness=0.2),
+        "plate": fb.material("plate", (0.92, 0.92, 0.88, 1), roughness=0.5),
+        "plateprint": fb.material("plateprint", (0.05, 0.05, 0.06, 1), roughness=0.5),
     }
 
 
@@ -58,6 +61,13 @@ def handlebar(parent, m, at, width, rake_deg):
     parts.append(fb.tube("stem", m["chrome"], [(0, 0, -0.12), (0, 0, 0.0)], 0.022, parent=node))
     fb.bake_colors(fb.join("handlebar_mesh", parts))
     return node
+
+
+def number_plate(at, m, width=0.3):
+    """A white plate with a dark band of characters, facing back."""
+    x, y, z = at
+    return [fb.box("plate", m["plate"], at, (width, 0.12, 0.015), bevel=0.005),
+            fb.box("plateprint", m["plateprint"], (x, y, z - 0.009), (width * 0.8, 0.05, 0.004))]
 
 
 def driver(parent, m, hip, grip_left, grip_right, foot_z, foot_y):
