@@ -1,5 +1,6 @@
 // A skinned person as the renderer draws it: walking moves the feet on screen (the skin follows the
-// joints the clip turns), standing idle leaves them where they are.
+// joints the clip turns), standing idle leaves them where they are, and the sun's shadow of the
+// legs moves with them (the shadow map draws the posed figure too).
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
@@ -42,12 +43,13 @@ class SkinnedPersonViewTest : public WindowTest {
     if (!engine) return;
     walker = engine->findWithTag("pedestrian");
   }
-  // Mean absolute difference per channel over the strip of the picture from the ground to knee
-  // height, across the figure's width.
-  double feetChange(const Picture& a, const Picture& b) {
+  // Mean absolute difference per channel over the picture of a world box seen from the camera:
+  // by default the strip from the ground to knee height across the figure's width.
+  double feetChange(const Picture& a, const Picture& b, glm::vec3 boxLo = {-0.8f, 0, 0},
+                    glm::vec3 boxHi = {0.8f, 0.45f, 0}) {
     Camera* camera = Camera::main(*engine);
-    const glm::vec3 lo = camera->worldToScreenPoint({-0.8f, 0.0f, 0});
-    const glm::vec3 hi = camera->worldToScreenPoint({0.8f, 0.45f, 0});
+    const glm::vec3 lo = camera->worldToScreenPoint(boxLo);
+    const glm::vec3 hi = camera->worldToScreenPoint(boxHi);
     const int x0 = int(std::min(lo.x, hi.x)), x1 = int(std::max(lo.x, hi.x));
     const int y0 = a.height - 1 - int(hi.y), y1 = a.height - 1 - int(lo.y);
     double sum = 0;
@@ -84,6 +86,20 @@ TEST_F(SkinnedPersonViewTest, WalkClipMovesTheFeetAndIdleKeepsThemStill) {
   const double standing = feetChange(c, d);
   EXPECT_GT(walking, 4.0) << "the feet do not move while walking";
   EXPECT_LT(standing, walking * 0.2) << "the feet move while standing";
+}
+
+TEST_F(SkinnedPersonViewTest, ShadowOfTheLegsMovesWithThem) {
+  ASSERT_TRUE(walker);
+  // A low sun from behind the walker: its shadow falls ahead of it, on the ground to the right of
+  // the figure in the picture, where nothing else moves.
+  engine->findComponent<Light>()->transform().setEulerAngles({30, 90, 0});
+  walker->getComponent<Animator>()->setBool("walk", true);
+  runFrames(20);
+  const Picture a = capture();
+  runFrames(10);
+  const Picture b = capture();
+  // The ground from 0.7 m to 2.5 m ahead of the walker, half a metre either side: its shadow.
+  EXPECT_GT(feetChange(a, b, {0.7f, 0, -0.5f}, {2.5f, 0, 0.5f}), 1.0) << "the shadow stands still";
 }
 
 }  // namespace
