@@ -90,10 +90,11 @@ parts.append(fb.box("glow", lamp, (0, 5.76, 1.3), (0.3, 0.04, 0.5)))
 fb.join("streetlamp", parts)
 
 # Tree: a trunk and a crown of three overlapping blobs.
-parts = [fb.cylinder("trunk", bark, (0, 1.1, 0), 0.32, 2.2, vertices=8)]
-parts.append(fb.sphere("crown", leaves, (0, 3.2, 0), (3.0, 2.4, 3.0), segments=10, rings=6))
-parts.append(fb.sphere("crown2", leaves, (0.6, 3.8, 0.3), (2.0, 1.8, 2.0), segments=8, rings=6))
-parts.append(fb.sphere("crown3", leaves, (-0.5, 3.7, -0.4), (1.9, 1.7, 1.9), segments=8, rings=6))
+parts = [fb.cylinder("trunk", bark, (0, 1.1, 0), 0.32, 2.2, vertices=6)]
+# Few faces: the city has a couple of hundred of them.
+parts.append(fb.sphere("crown", leaves, (0, 3.2, 0), (3.0, 2.4, 3.0), segments=8, rings=5))
+parts.append(fb.sphere("crown2", leaves, (0.6, 3.8, 0.3), (2.0, 1.8, 2.0), segments=6, rings=4))
+parts.append(fb.sphere("crown3", leaves, (-0.5, 3.7, -0.4), (1.9, 1.7, 1.9), segments=6, rings=4))
 fb.join("tree", parts)
 
 fb.export(fb.output_path())

@@ -275,7 +275,7 @@ void boundary(World& w) {
     w.box({2 * kWallAt, 1.4f, 0.6f}, at(0, 0.7f, side * kWallAt), kWall);
     w.box({0.6f, 1.4f, 2 * kWallAt}, at(side * kWallAt, 0.7f, 0), kWall);
   }
-  for (float s = -kWallAt + 10; s < kWallAt; s += 16)
+  for (float s = -kWallAt + 10; s < kWallAt; s += 30)
     for (int side : {-1, 1}) {
       tree(w, s, side * (kWallAt + 6), 1.4f);
       tree(w, side * (kWallAt + 6), s, 1.4f);
