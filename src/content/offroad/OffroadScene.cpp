@@ -435,6 +435,8 @@ void buildCanyons(Engine& e) {
 }
 
 void buildOffroadScene(Engine& e) {
+  // The ground builds on worker threads while the textures and sounds are made here.
+  OffroadTerrain::prepare(e);
   RenderSettings& look = RenderSettings::of(e);
   look.setFog(true);
   look.setFogDensity(0.004f);

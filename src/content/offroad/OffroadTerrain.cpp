@@ -107,8 +107,9 @@ float shapedHeight(float x, float z) {
   }
   for (const ShapeTables::Bowl& bowl : tables.bowls) {
     const float d = glm::length(p - bowl.centre);
-    const float depth = d < bowl.radius ? bowl.surface - kPondBedDepth * (1 - (d / bowl.radius) * (d / bowl.radius))
-                                        : bowl.surface + (d - bowl.radius) * 0.25f;
+    const float depth = d < bowl.radius
+                            ? bowl.surface - kPondBedDepth * (1 - (d / bowl.radius) * (d / bowl.radius))
+                            : bowl.surface + (d - bowl.radius) * 0.25f;
     h = std::min(h, depth);
   }
   for (const Canyon& c : kCanyons) {
@@ -401,14 +402,26 @@ Ground buildGround() {
   return g;
 }
 
+// The run's ground, being built or built: the first caller starts building it on a worker.
+using PendingGround = std::shared_future<Ground>;
+std::shared_ptr<const PendingGround> pendingGround(Engine& engine) {
+  return RunCache::of(engine).get<PendingGround>(
+      "offroad.ground", [] { return PendingGround(std::async(std::launch::async, buildGround)); });
+}
+
 }  // namespace
 
+void OffroadTerrain::prepare(Engine& engine) {
+  pendingGround(engine);
+}
+
 std::shared_ptr<const HeightGrid> OffroadTerrain::grid(Engine& engine) {
-  return RunCache::of(engine).get<Ground>("offroad.ground", buildGround)->grid;
+  return pendingGround(engine)->get().grid;
 }
 
 GameObject* OffroadTerrain::build(Engine& engine) {
-  const auto ground = RunCache::of(engine).get<Ground>("offroad.ground", buildGround);
+  const auto pending = pendingGround(engine);
+  const Ground* ground = &pending->get();
   GameObject* root = engine.createObject("Terrain");
   root->addComponent<MeshRenderer>(ground->mesh, makeMaterial({1, 1, 1, 1}, nullptr, "ground"));
   GameObject* collider = engine.createObject("TerrainCollider", root);

@@ -38,6 +38,9 @@ class OffroadTerrain {
   // it. Its sample (0, 0) is at world (-kHalfSize, -kHalfSize).
   static std::shared_ptr<const HeightGrid> grid(Engine& engine);
 
+  // Starts building the ground's data (heights, mesh, the collider's grid) on worker threads, once
+  // per run; build() waits for it. A load calls this first so the rest of it runs meanwhile.
+  static void prepare(Engine& engine);
   // The terrain object: mesh and height-field collider, a root named "Terrain".
   static GameObject* build(Engine& engine);
 };
