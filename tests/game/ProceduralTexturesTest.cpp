@@ -27,7 +27,9 @@ TEST(ProceduralTexturesTest, IconsAreDistinctShapesInsideTheirSquare) {
                               ProceduralTextures::brakeIcon(),      ProceduralTextures::throttleIcon(),
                               ProceduralTextures::pauseIcon(),      ProceduralTextures::soundIcon(true),
                               ProceduralTextures::soundIcon(false), ProceduralTextures::cameraIcon(),
-                              ProceduralTextures::lockIcon(),       ProceduralTextures::passengerIcon()};
+                              ProceduralTextures::lockIcon(),       ProceduralTextures::passengerIcon(),
+                              ProceduralTextures::repairIcon(),     ProceduralTextures::tiltIcon(),
+                              ProceduralTextures::steerButtonsIcon()};
   for (const TexturePtr& icon : icons) {
     SCOPED_TRACE(icon->name());
     EXPECT_GT(covered(*icon), 0.15);

@@ -10,6 +10,7 @@
 #include "content/minimap/MiniMapContent.h"
 #include "content/meshes/ModelBuilder.h"
 #include "content/city/CityAutopilot.h"
+#include "content/overlays/GameHud.h"
 #include "content/overlays/Overlays.h"
 #include "content/passengers/PassengerTemplates.h"
 #include "content/sounds/SoundBank.h"
@@ -25,10 +26,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
-#include "platform/kit/KitButton.h"
-#include "platform/kit/KitControls.h"
 #include "platform/kit/KitSettings.h"
-#include "platform/kit/KitSteeringWheel.h"
 #include "platform/kit/VehicleBuilder.h"
 #include "platform/kit/VehicleController.h"
 #include "platform/kit/VehicleTuning.h"
@@ -40,14 +38,10 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "state/constants.h"
 #include "vehicle/KitHooks.h"
 #include "vehicle/SmooothFollow.h"
-#include "vehicle/changecontrols.h"
 #include "vehicle/inputcontrols.h"
 #include "vehicle/disablesmoothfollow.h"
 
@@ -67,156 +61,8 @@ constexpr glm::vec3 kViewpoint{-4.5f, 2.2f, 3.5f};
 
 // The guide arrow floats this high above the rickshaw's origin, clear of the canopy.
 constexpr float kGuideArrowHeight = 2.7f;
-// The corner map's top left corner, from the HUD's: under the damage bar.
-constexpr glm::vec2 kMapCorner{24, -150};
 
 constexpr glm::vec3 kDropZoneSize{7, 4, 7};  // trigger box, metres; the rickshaw is 1.3 x 2.6
-
-RectTransform* addRect(GameObject& o, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
-  auto* r = o.addComponent<RectTransform>();
-  r->setAnchors(anchor, anchor);
-  r->setPivot(anchor);
-  r->setSizeDelta(size);
-  r->setAnchoredPosition(offset);
-  return r;
-}
-
-Text* hudText(Engine& e, GameObject& parent, const char* name, const char* text, int size, glm::vec2 anchor,
-              glm::vec2 box, glm::vec2 offset, TextAlignment align) {
-  GameObject* o = e.createObject(name, &parent);
-  addRect(*o, anchor, box, offset);
-  auto* t = o->addComponent<Text>();
-  t->setText(text);
-  t->setFontSize(size);
-  t->setBold(true);
-  t->setAlignment(align);
-  return t;
-}
-
-Image* hudImage(Engine& e, GameObject& parent, const char* name, const char* sprite, glm::vec4 colour,
-                glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
-  GameObject* o = e.createObject(name, &parent);
-  addRect(*o, anchor, size, offset);
-  auto* image = o->addComponent<Image>();
-  image->setSprite(sprite);
-  image->setColor(colour);
-  return image;
-}
-
-void kitButton(Engine& e, GameObject& parent, const char* name, const char* caption, glm::vec2 anchor,
-               glm::vec2 offset) {
-  Image* image = hudImage(e, parent, name, "circle", {1, 1, 1, 0.55f}, anchor, {150, 150}, offset);
-  auto* label = image->gameObject().addComponent<Text>();
-  label->setText(caption);
-  label->setFontSize(40);
-  label->setBold(true);
-  label->setColor({0.1f, 0.1f, 0.1f, 1});
-  label->setAlignment(TextAlignment::MiddleCenter);
-  image->gameObject().addComponent<KitButton>();
-}
-
-struct Hud {
-  GameObject* panel = nullptr;
-  Text* score = nullptr;
-  Text* targetsCompleted = nullptr;
-  Text* rewardtext = nullptr;
-  GameObject* targetspanel = nullptr;
-  GameObject* collect = nullptr;
-  Button* ok = nullptr;
-};
-
-// The HUD canvas: the panel tagged "HudMenu" (leg timer, damage bar, money, meter, pickup
-// indicator and the kit's driving buttons) and the fare panel. The pause button is a canvas of its
-// own, so that hiding the panel leaves it usable; the fare panel sits above the HUD panel.
-Hud buildHud(Engine& e) {
-  Hud hud;
-  GameObject* canvas = e.createObject("HUD");
-  canvas->addComponent<RectTransform>()->stretchToParent();
-  canvas->addComponent<Canvas>();
-  GameObject* panel = e.createObject("HudMenu", canvas);
-  panel->setTag("HudMenu");
-  panel->addComponent<RectTransform>()->stretchToParent();
-  hud.panel = panel;
-  Text* timer = hudText(e, *panel, "TimerText", "00:00", 46, {0.5f, 1}, {240, 64}, {0, -14},
-                        TextAlignment::MiddleCenter);
-  timer->gameObject().setTag("timertext");
-  hud.score = hudText(e, *panel, "score", "", 30, {0, 1}, {420, 50}, {24, -20}, TextAlignment::MiddleLeft);
-  hud.targetsCompleted = hudText(e, *panel, "targetsCompleted", "Targets Completed  0", 24, {0, 1}, {420, 40},
-                                 {24, -64}, TextAlignment::MiddleLeft);
-  // The damage bar: a dark track with the health over it, shrinking from the right.
-  hudImage(e, *panel, "damagetrack", "panel", {0, 0, 0, 0.45f}, {0, 1}, {300, 26}, {24, -110})->setRaycastTarget(false);
-  Image* bar = hudImage(e, *panel, "damagebar", "panel", {0.9f, 0.25f, 0.2f, 1}, {0, 1}, {300, 26}, {24, -110});
-  bar->gameObject().setTag("damagebar");
-  bar->setFillMethod(FillMethod::Horizontal);
-  bar->setFillAmount(1);
-  bar->setRaycastTarget(false);
-  Image* meter =
-      hudImage(e, *panel, "parkingimage", "ring", {0.35f, 0.95f, 0.35f, 1}, {0.5f, 1}, {110, 110}, {0, -90});
-  meter->gameObject().setTag("parkingimage");
-  meter->setFillMethod(FillMethod::Radial360);
-  meter->setFillAmount(0);
-  meter->setRaycastTarget(false);
-  Image* indicator =
-      hudImage(e, *panel, "pickupimage", "circle", {1.0f, 0.85f, 0.2f, 1}, {0.5f, 1}, {60, 60}, {0, -115});
-  indicator->gameObject().setTag("pickupimage");
-  indicator->setRaycastTarget(false);
-  indicator->setEnabled(false);
-  GameObject* controls = e.createObject("Controls", panel);
-  controls->addComponent<RectTransform>()->stretchToParent();
-  kitButton(e, *controls, "Left", "<", {0, 0}, {30, 30});
-  kitButton(e, *controls, "Right", ">", {0, 0}, {200, 30});
-  kitButton(e, *controls, "Brake", "B", {1, 0}, {-200, 30});
-  kitButton(e, *controls, "Throttle", "GO", {1, 0}, {-30, 30});
-  GameObject* wheel = e.createObject("SteeringWheel", controls);
-  addRect(*wheel, {0, 0}, {260, 260}, {40, 30});
-  wheel->addComponent<Image>()->setSprite("ring");
-  wheel->addComponent<KitSteeringWheel>();
-  controls->addComponent<KitControls>();
-  // The reverse flag's own handlers (the brake button already holds it through the kit's hook).
-  controls->addComponent<inputcontrols>();
-  // The steering-mode button: tilt steering on and off.
-  auto* steering = panel->addComponent<changecontrols>();
-  GameObject* mode = e.createObject("changeControls", panel);
-  addRect(*mode, {1, 0}, {120, 64}, {-380, 60});
-  mode->addComponent<Image>()->setSprite("panel");
-  mode->getComponent<Image>()->setColor({1, 1, 1, 0.55f});
-  auto* modeLabel = mode->addComponent<Text>();
-  modeLabel->setText("TILT");
-  modeLabel->setFontSize(26);
-  modeLabel->setBold(true);
-  modeLabel->setColor({0.1f, 0.1f, 0.1f, 1});
-  modeLabel->setAlignment(TextAlignment::MiddleCenter);
-  mode->addComponent<Button>()->onClick().addListener(steering, &changecontrols::changeControls);
-
-  // The fare panel: the count-up, the deliveries so far, and OK once the count has ended.
-  GameObject* fares = e.createObject("FarePanel");
-  fares->addComponent<RectTransform>()->stretchToParent();
-  fares->addComponent<Canvas>()->setSortOrder(OverlaySortOrder::kPauseButton - 1);
-  hud.targetspanel = e.createObject("targetspanel", fares);
-  addRect(*hud.targetspanel, {0.5f, 0.5f}, {520, 300}, {0, 40});
-  hud.targetspanel->addComponent<Image>()->setSprite("panel");
-  hud.targetspanel->getComponent<Image>()->setColor({0.08f, 0.1f, 0.16f, 0.88f});
-  hudText(e, *hud.targetspanel, "faretitle", "Fare paid", 36, {0.5f, 1}, {500, 60}, {0, -12},
-          TextAlignment::MiddleCenter)
-      ->setColor({1, 0.85f, 0.3f, 1});
-  hud.rewardtext = hudText(e, *hud.targetspanel, "rewardtext", "Fair $0", 64, {0.5f, 0.5f}, {500, 90}, {0, 10},
-                           TextAlignment::MiddleCenter);
-  hud.collect = e.createObject("collect", hud.targetspanel);
-  addRect(*hud.collect, {0.5f, 0}, {500, 90}, {0, 16});
-  GameObject* ok = e.createObject("ok", hud.collect);
-  addRect(*ok, {0.5f, 0.5f}, {220, 76}, {0, 0});
-  ok->addComponent<Image>()->setSprite("panel");
-  ok->getComponent<Image>()->setColor({0.2f, 0.7f, 0.3f, 1});
-  auto* caption = ok->addComponent<Text>();
-  caption->setText("OK");
-  caption->setFontSize(40);
-  caption->setBold(true);
-  caption->setAlignment(TextAlignment::MiddleCenter);
-  hud.ok = ok->addComponent<Button>();
-  hud.collect->setActive(false);
-  hud.targetspanel->setActive(false);
-  return hud;
-}
 
 MaterialPtr unlit(glm::vec4 colour, const char* name) {
   MaterialPtr m = makeMaterial(colour, nullptr, name);
@@ -373,9 +219,12 @@ void buildCityScene(Engine& e) {
   fixedView->target = vehicle.root;
   fixedView->setEnabled(false);
 
-  const Hud hud = buildHud(e);
+  const GameHud::Options hudParts{.damageBar = true, .deliveries = true, .steeringMode = true, .farePanel = true};
+  const GameHud::Parts hud = GameHud::build(e, hudParts);
+  // The reverse flag's own handlers (the brake button already holds it through the kit's hook).
+  hud.controls->addComponent<inputcontrols>();
   // The corner map under the damage bar.
-  MiniMapContent::build(e, *hud.panel, *vehicle.root, kMapCorner);
+  MiniMapContent::build(e, *hud.panel, *vehicle.root, GameHud::mapCorner(hudParts));
   MiniMapContent::addPlayerItem(*vehicle.root);
   OrbitCameraRig::build(e, *camera, *chase, *vehicle.root, *hud.panel,
                         OrbitCameraRig::standardViews(kCameraDistance, kCameraHeight));

@@ -16,7 +16,7 @@
 #include "content/offroad/OffroadScriptHooks.h"
 #include "content/offroad/RoadsideProps.h"
 #include "content/offroad/OffroadTerrain.h"
-#include "content/overlays/OverlayLook.h"
+#include "content/overlays/GameHud.h"
 #include "content/overlays/Overlays.h"
 #include "content/passengers/PassengerTemplates.h"
 #include "content/sounds/SoundBank.h"
@@ -27,7 +27,6 @@
 #include "state/constants.h"
 #include "content/vehicles/VehicleVariants.h"
 #include "menus/OverlayNames.h"
-#include "menus/SoundToggle.h"
 #include "missions/GameManager.h"
 #include "missions/playercontrol.h"
 #include "passengers/waterdetection.h"
@@ -36,10 +35,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
-#include "platform/kit/KitButton.h"
-#include "platform/kit/KitControls.h"
 #include "platform/kit/KitSettings.h"
-#include "platform/kit/KitSteeringWheel.h"
 #include "platform/kit/VehicleBuilder.h"
 #include "platform/kit/VehicleController.h"
 #include "platform/kit/VehicleTuning.h"
@@ -53,12 +49,8 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/ShadowBlob.h"
 #include "platform/render/TextureLibrary.h"
-#include "platform/render/TextureScroller.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/render/TextureScroller.h"
 #include "vehicle/KitHooks.h"
 #include "vehicle/SmooothFollow.h"
 #include "vehicle/WaterSplash.h"
@@ -126,108 +118,6 @@ void addVehicleClips(AudioSystem& audio) {
 
 glm::vec3 ground(const glm::vec2& p, float above = 0) {
   return {p.x, OffroadTerrain::heightAt(p.x, p.y) + above, p.y};
-}
-
-RectTransform* addRect(GameObject& o, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
-  auto* r = o.addComponent<RectTransform>();
-  r->setAnchors(anchor, anchor);
-  r->setPivot(anchor);
-  r->setSizeDelta(size);
-  r->setAnchoredPosition(offset);
-  return r;
-}
-
-Text* hudText(Engine& e, GameObject& parent, const char* name, const char* text, int size, glm::vec2 anchor,
-              glm::vec2 box, glm::vec2 offset, TextAlignment align) {
-  GameObject* o = e.createObject(name, &parent);
-  addRect(*o, anchor, box, offset);
-  auto* t = o->addComponent<Text>();
-  t->setText(text);
-  t->setFontSize(size);
-  t->setBold(true);
-  t->setAlignment(align);
-  return t;
-}
-
-Image* hudImage(Engine& e, GameObject& parent, const char* name, const char* sprite, glm::vec4 colour,
-                glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
-  GameObject* o = e.createObject(name, &parent);
-  addRect(*o, anchor, size, offset);
-  auto* image = o->addComponent<Image>();
-  image->setSprite(sprite);
-  image->setColor(colour);
-  return image;
-}
-
-// A round driving button: a tinted disc that takes the touch and a white icon on it.
-void kitButton(Engine& e, GameObject& parent, const char* name, const char* icon, glm::vec4 tint, glm::vec2 anchor,
-               glm::vec2 offset) {
-  Image* image = hudImage(e, parent, name, "circle", tint, anchor, {150, 150}, offset);
-  OverlayLook::icon(e, image->gameObject(), std::string(name) + "Icon", icon, {0.5f, 0.5f}, {88, 88});
-  image->gameObject().addComponent<KitButton>();
-}
-
-// The dark see-through disc under the HUD's round controls.
-constexpr glm::vec4 kHudDisc{0.05f, 0.06f, 0.09f, 0.5f};
-
-struct Hud {
-  GameObject* panel = nullptr;
-  Text* timer = nullptr;
-  Text* score = nullptr;
-  GameObject* allsounds = nullptr;
-};
-
-// The HUD canvas: the panel tagged "HudMenu" (timer, money, meter, pickup indicator and the kit's
-// driving buttons) and the sound icon beside it. The pause button is a canvas of its own, so that
-// hiding the panel leaves it usable.
-Hud buildHud(Engine& e) {
-  Hud hud;
-  GameObject* canvas = e.createObject("HUD");
-  canvas->addComponent<RectTransform>()->stretchToParent();
-  canvas->addComponent<Canvas>();
-  GameObject* panel = e.createObject("HudMenu", canvas);
-  panel->setTag("HudMenu");
-  panel->addComponent<RectTransform>()->stretchToParent();
-  hud.panel = panel;
-  hud.timer = hudText(e, *panel, "TimerText", "00:00", 46, {0.5f, 1}, {240, 64}, {0, -14},
-                      TextAlignment::MiddleCenter);
-  hud.score = hudText(e, *panel, "score", "", 30, {0, 1}, {420, 50}, {24, -20}, TextAlignment::MiddleLeft);
-  // The parking meter: a ring that fills clockwise round a "P" on a dark disc, over its empty track.
-  Image* meterDisc = hudImage(e, *panel, "ParkingMeter", "circle", kHudDisc, {0.5f, 1}, {110, 110}, {0, -90});
-  meterDisc->setRaycastTarget(false);
-  hudImage(e, meterDisc->gameObject(), "ParkingTrack", "ring", {1, 1, 1, 0.22f}, {0.5f, 0.5f}, {110, 110}, {0, 0})
-      ->setRaycastTarget(false);
-  Image* meter = hudImage(e, meterDisc->gameObject(), "parkingimage", "ring", {0.35f, 0.95f, 0.35f, 1},
-                          {0.5f, 0.5f}, {110, 110}, {0, 0});
-  meter->gameObject().setTag("parkingimage");
-  meter->setFillMethod(FillMethod::Radial360);
-  meter->setFillAmount(0);
-  meter->setRaycastTarget(false);
-  hudText(e, meterDisc->gameObject(), "ParkingLetter", "P", 50, {0.5f, 0.5f}, {80, 80}, {0, 0},
-          TextAlignment::MiddleCenter);
-  // Flashes while the passengers board: a passenger beside the meter.
-  Image* indicator = hudImage(e, *panel, "pickupimage", "icon_passenger", {1.0f, 0.85f, 0.2f, 1}, {0.5f, 1},
-                              {60, 60}, {86, -115});
-  indicator->gameObject().setTag("pickupimage");
-  indicator->setRaycastTarget(false);
-  GameObject* controls = e.createObject("Controls", panel);
-  controls->addComponent<RectTransform>()->stretchToParent();
-  kitButton(e, *controls, "Left", "icon_left", kHudDisc, {0, 0}, {30, 30});
-  kitButton(e, *controls, "Right", "icon_right", kHudDisc, {0, 0}, {200, 30});
-  kitButton(e, *controls, "Brake", "icon_brake", {0.78f, 0.16f, 0.14f, 0.62f}, {1, 0}, {-200, 30});
-  kitButton(e, *controls, "Throttle", "icon_throttle", {0.16f, 0.62f, 0.22f, 0.62f}, {1, 0}, {-30, 30});
-  GameObject* wheel = e.createObject("SteeringWheel", controls);
-  addRect(*wheel, {0, 0}, {260, 260}, {40, 30});
-  wheel->addComponent<Image>()->setSprite("ring");
-  wheel->addComponent<KitSteeringWheel>();
-  controls->addComponent<KitControls>();
-  // The sound switch left of the pause button: a disc showing the speaker on or crossed out.
-  Image* soundDisc = hudImage(e, *canvas, "allsounds", "circle", kHudDisc, {1, 1}, {72, 72}, {-128, -28});
-  hud.allsounds = &soundDisc->gameObject();
-  auto* sound = hud.allsounds->addComponent<SoundToggle>();
-  sound->icon = OverlayLook::icon(e, *hud.allsounds, "SoundIcon", "icon_sound_on", {0.5f, 0.5f}, {46, 46});
-  hud.allsounds->addComponent<Button>()->onClick().addListener(sound, &SoundToggle::Toggle);
-  return hud;
 }
 
 MaterialPtr unlit(glm::vec4 colour, const char* name) {
@@ -511,7 +401,7 @@ void buildOffroadScene(Engine& e) {
   fixedView->target = vehicle.root;
   fixedView->setEnabled(false);
 
-  const Hud hud = buildHud(e);
+  const GameHud::Parts hud = GameHud::build(e);
   MiniMapContent::build(e, *hud.panel, *vehicle.root);
   OrbitCameraRig::build(e, *camera, *chase, *vehicle.root, *hud.panel,
                         OrbitCameraRig::standardViews(kCameraDistance, kCameraHeight));

@@ -297,23 +297,74 @@ TexturePtr ProceduralTextures::steerIcon(bool right) {
   });
 }
 
+// A pedal as the driver sees it: the pad leaning away, so narrower at the top, with rubber ridges
+// across it, over the lip of its mount. `top` and `bottom` are the pad's half widths there.
+float pedalDistance(glm::vec2 p, float top, float bottom, float y0, float y1, int ridges) {
+  constexpr float kCorner = 7;
+  const float c = kIconSize / 2.0f;
+  float pad = polygonDistance<4>(p, {{{c - top, y0}, {c + top, y0}, {c + bottom, y1}, {c - bottom, y1}}});
+  // Rounded corners: the pad's box, its corners rounded, clips the polygon's sharp ones.
+  pad = std::max(pad, boxDistance(p, {c, (y0 + y1) / 2}, {bottom, (y1 - y0) / 2}, kCorner));
+  const float step = (y1 - y0) / (ridges + 1);
+  for (int i = 1; i <= ridges; ++i) {
+    const float y = y0 + step * i;
+    const float half = top + (bottom - top) * (y - y0) / (y1 - y0) - 11;
+    pad = std::max(pad, -boxDistance(p, {c, y}, {half, 2.5f}, 2.5f));
+  }
+  const float lip = boxDistance(p, {c, y1 + 11}, {bottom + 2, 4.5f}, 4);
+  return std::min(pad, lip);
+}
+
 TexturePtr ProceduralTextures::brakeIcon() {
-  // A broad pedal pad with cross grooves on a short stem.
-  return icon("icon_brake", [](glm::vec2 p) {
-    float pad = boxDistance(p, {64, 54}, {48, 32}, 12);
-    for (float y : {40.0f, 54.0f, 68.0f}) pad = std::max(pad, -boxDistance(p, {64, y}, {34, 2.5f}, 2.5f));
-    const float stem = boxDistance(p, {64, 100}, {9, 16}, 3);
-    return std::min(pad, stem);
-  });
+  // The brake: a broad, low pedal.
+  return icon("icon_brake", [](glm::vec2 p) { return pedalDistance(p, 40, 52, 30, 92, 3); });
 }
 
 TexturePtr ProceduralTextures::throttleIcon() {
-  // A tall narrow pedal with lengthwise grooves, hinged at its foot.
-  return icon("icon_throttle", [](glm::vec2 p) {
-    float pad = boxDistance(p, {64, 56}, {26, 46}, 11);
-    for (float x : {51.0f, 64.0f, 77.0f}) pad = std::max(pad, -boxDistance(p, {x, 56}, {2.5f, 32}, 2.5f));
-    const float hinge = boxDistance(p, {64, 112}, {18, 7}, 3);
-    return std::min(pad, hinge);
+  // The accelerator: a tall, narrow pedal.
+  return icon("icon_throttle", [](glm::vec2 p) { return pedalDistance(p, 20, 30, 8, 104, 5); });
+}
+
+TexturePtr ProceduralTextures::repairIcon() {
+  // A spanner lying corner to corner, its open jaw at the top right.
+  return icon("icon_repair", [](glm::vec2 p) {
+    const float handle = capsuleDistance(p, {26, 102}, {84, 44}, 11);
+    const glm::vec2 head{88, 40};
+    const float disc = circleDistance(p, head, 28);
+    // The jaw, in axes along the handle (u, toward the top right) and across it (v).
+    const auto along = [](glm::vec2 q) { return glm::vec2(q.x - q.y, q.x + q.y) * 0.70710678f; };
+    const float jaw = std::min(boxDistance(along(p), along(head) + glm::vec2(20, 0), {20, 10}),
+                               circleDistance(p, head, 10));
+    return std::max(std::min(handle, disc), -jaw);
+  });
+}
+
+TexturePtr ProceduralTextures::tiltIcon() {
+  // A phone tipped to the right between two curved arrows: steering by tilting the device.
+  return icon("icon_tilt", [](glm::vec2 p) {
+    constexpr float kTip = 0.42f;  // radians
+    const glm::vec2 c{64, 64};
+    const glm::vec2 v = p - c;
+    const glm::vec2 q = c + glm::vec2(std::cos(kTip) * v.x + std::sin(kTip) * v.y,
+                                      -std::sin(kTip) * v.x + std::cos(kTip) * v.y);
+    const float body = boxDistance(q, c, {24, 40}, 8);
+    const float screen = boxDistance(q, c + glm::vec2(0, -3), {16, 28}, 3);
+    const float phone = std::max(body, -screen);
+    // Arcs over and under the phone, each ending in a head.
+    const float swing = std::abs(glm::length(v) - 56) - 4.5f;
+    const float arcs = std::max(swing, std::abs(v.x) * 0.55f - std::abs(v.y) + 8);
+    const float upper = polygonDistance<3>(p, {{{100, 10}, {116, 30}, {92, 32}}});
+    const float lower = polygonDistance<3>(p, {{{28, 118}, {12, 98}, {36, 96}}});
+    return std::min(phone, std::min(arcs, std::min(upper, lower)));
+  });
+}
+
+TexturePtr ProceduralTextures::steerButtonsIcon() {
+  // Two arrowheads back to back: steering with the left and right buttons.
+  return icon("icon_steer_buttons", [](glm::vec2 p) {
+    const float left = polygonDistance<3>(p, {{{8, 64}, {54, 26}, {54, 102}}});
+    const float right = polygonDistance<3>(p, {{{120, 64}, {74, 102}, {74, 26}}});
+    return std::min(left, right);
   });
 }
 
@@ -390,6 +441,9 @@ void ProceduralTextures::registerAll(TextureLibrary& library) {
   library.add(cameraIcon());
   library.add(lockIcon());
   library.add(passengerIcon());
+  library.add(repairIcon());
+  library.add(tiltIcon());
+  library.add(steerButtonsIcon());
 }
 
 }  // namespace fm

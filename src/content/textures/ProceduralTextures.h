@@ -6,7 +6,7 @@
 // "clothes0".."clothes7", "road", "dirt", "grass",
 // "water", "water_glint", "white", the sprites "circle", "panel", "arrow", "ring" and the icons "icon_left",
 // "icon_right", "icon_brake", "icon_throttle", "icon_pause", "icon_sound_on", "icon_sound_off",
-// "icon_camera", "icon_lock", "icon_passenger".
+// "icon_camera", "icon_lock", "icon_passenger", "icon_repair", "icon_tilt", "icon_steer_buttons".
 #pragma once
 
 #include <string>
@@ -38,9 +38,10 @@ class ProceduralTextures {
   static TexturePtr ring();
   static TexturePtr panel();
   static TexturePtr arrow();
-  // Icons, white on transparent, 128 x 128: steering arrows, the brake pedal (broad, cross grooves),
-  // the throttle pedal (tall, lengthwise grooves), pause bars, a speaker with waves (on) or a cross
-  // (off), a camera, a padlock and a person.
+  // Icons, white on transparent, 128 x 128: steering arrows, the brake pedal (broad, hanging from
+  // its arm), the throttle pedal (tall, on its floor hinge), pause bars, a speaker with waves (on) or
+  // a cross (off), a camera, a padlock, a person, a spanner (the damage bar), a tilted phone and
+  // the two steering arrows (the steering-mode button's tilt and button steering).
   static TexturePtr steerIcon(bool right);
   static TexturePtr brakeIcon();
   static TexturePtr throttleIcon();
@@ -49,6 +50,9 @@ class ProceduralTextures {
   static TexturePtr cameraIcon();
   static TexturePtr lockIcon();
   static TexturePtr passengerIcon();
+  static TexturePtr repairIcon();
+  static TexturePtr tiltIcon();
+  static TexturePtr steerButtonsIcon();
 
   // Adds every texture above to the library under its name.
   static void registerAll(TextureLibrary& library);
