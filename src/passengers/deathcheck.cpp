@@ -9,6 +9,9 @@
 namespace fm {
 
 void deathcheck::walking(bool on) {
+  // A struck pedestrian lies where it fell until it is removed: trigger events still reach this
+  // component while the mission controller has it switched off, and must not walk the body on.
+  if (Animator* a = anim.get(); a && a->getBool("death")) return;
   if (PedestrianWalker* walker = getComponent<PedestrianWalker>())
     walker->setEnabled(on);
   else

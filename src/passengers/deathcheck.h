@@ -1,7 +1,8 @@
 // On a pedestrian that the pedestrian walker walks along the sidewalks: when the player's vehicle
 // (a collider whose own object is tagged "Player") enters the pedestrian's trigger volume, the
 // pedestrian stops and idles; when it leaves, the pedestrian walks on. A collider on a child of the
-// vehicle that is not itself tagged "Player" changes nothing.
+// vehicle that is not itself tagged "Player" changes nothing, and so does anything once the
+// pedestrian has been struck down (its animator's "death" set).
 //
 // Scene data: a PedestrianWalker on the same object, the trigger volume there, and `anim`.
 #pragma once
