@@ -41,6 +41,7 @@ struct SceneCase {
 constexpr SceneCase kScenes[] = {
     {"menu", 0, nullptr},
     {"city", 1, "1"},
+    {"city", 1, "1"},
     {"offroad", 2, "2"},
 };
 
