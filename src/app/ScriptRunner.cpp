@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -109,7 +110,7 @@ double parseNumber(const Token& t, const char* what) {
 
 int parseInt(const Token& t, const char* what) {
   const double v = parseNumber(t, what);
-  if (v != std::floor(v) || std::abs(v) > 2147483647.0)
+  if (v != std::floor(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
     throw CommandError(std::string(what) + " must be an integer, got '" + t.text + "'");
   return static_cast<int>(v);
 }
