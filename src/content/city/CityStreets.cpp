@@ -118,8 +118,9 @@ void streets(World& w) {
         const float d = cross + side * (kCrossingFrom + kCrossingDepth / 2);
         if (std::abs(d) > 140) continue;
         for (float s = -kRoadHalfWidth + 0.6f; s < kRoadHalfWidth - 0.3f; s += 1.2f) {
-          w.painted.box({0.6f, 0.01f, kCrossingDepth}, at(line + s, 0.005f, d), kPaint);
-          w.painted.box({kCrossingDepth, 0.01f, 0.6f}, at(d, 0.005f, line + s), kPaint);
+          // Flat paint: two triangles a stripe.
+          w.painted.plane({0.6f, kCrossingDepth}, 1, {1, 1}, at(line + s, 0.01f, d), kPaint);
+          w.painted.plane({kCrossingDepth, 0.6f}, 1, {1, 1}, at(d, 0.01f, line + s), kPaint);
         }
       }
 }
@@ -130,8 +131,8 @@ void blockGround(World& w, const glm::vec2& c, bool park) {
   w.box({outer, kSidewalkHeight, outer}, at(c.x, kSidewalkHeight / 2, c.y), kSidewalk);
   // A lighter kerb stone all round.
   for (int side : {-1, 1}) {
-    w.painted.box({outer, 0.01f, 0.3f}, at(c.x, kSidewalkHeight + 0.005f, c.y + side * (outer / 2 - 0.15f)), kKerb);
-    w.painted.box({0.3f, 0.01f, outer}, at(c.x + side * (outer / 2 - 0.15f), kSidewalkHeight + 0.005f, c.y), kKerb);
+    w.painted.plane({outer, 0.3f}, 1, {1, 1}, at(c.x, kSidewalkHeight + 0.005f, c.y + side * (outer / 2 - 0.15f)), kKerb);
+    w.painted.plane({0.3f, outer}, 1, {1, 1}, at(c.x + side * (outer / 2 - 0.15f), kSidewalkHeight + 0.005f, c.y), kKerb);
   }
   const float inner = kRoadPitch - 2 * kBlockInset;
   if (park)
