@@ -44,6 +44,11 @@ void submenu::Resume() {
 }
 
 void submenu::Restart() {
+  // Restart the play scene this overlay is over, however it was entered: one loaded straight away
+  // (a replayed bug report) was never asked for through the menus, and would restart into the menu.
+  const int playing = engine().sceneIndex();
+  if (playing == OverlayNames::kCityScene || playing == OverlayNames::kOffroadScene)
+    constants::scenetoload = playing;
   startSequence("loading");
 }
 
