@@ -59,8 +59,9 @@ constexpr float kCameraRotationDamping = 5;
 // The fixed view during boarding: front left of the rickshaw, where the passengers climb in.
 constexpr glm::vec3 kViewpoint{-4.5f, 2.2f, 3.5f};
 
-// The guide arrow floats this high above the rickshaw's origin, clear of the canopy.
-constexpr float kGuideArrowHeight = 2.7f;
+// The guide arrow floats this high above the rickshaw's origin: clear of the canopy, and in the
+// chase view below the timer at the top of the screen.
+constexpr float kGuideArrowHeight = 2.4f;
 
 constexpr glm::vec3 kDropZoneSize{7, 4, 7};  // trigger box, metres; the rickshaw is 1.3 x 2.6
 

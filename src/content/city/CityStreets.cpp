@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "content/city/CityLayout.h"
@@ -62,16 +63,38 @@ glm::mat4 at(float x, float y, float z, float yaw = 0) {
   return MeshBuilder::pose({x, y, z}, {0, yaw, 0});
 }
 
+// The painted meshes and the tree crowns are merged per block, not for the whole city, so the
+// renderer can drop the blocks behind and beside the camera; things as wide as the city (the
+// boundary wall) go in one more mesh of their own.
+constexpr int kBlocksEachWay = kStreets - 1;
+constexpr int kChunks = kBlocksEachWay * kBlocksEachWay + 1;
+constexpr int kWideChunk = kChunks - 1;
+
+// The block a point lies on or next to; points beyond the outer street count to the edge blocks.
+int chunkAt(const glm::vec2& p) {
+  auto index = [](float v) {
+    return std::clamp(static_cast<int>(std::floor((v - kStreetLines[0]) / kRoadPitch)), 0, kBlocksEachWay - 1);
+  };
+  return index(p.x) * kBlocksEachWay + index(p.y);
+}
+
 // What is built: meshes to draw by material, and the solid shapes, merged.
 struct World {
-  MeshBuilder roads;    // asphalt strips, textured along their length
-  MeshBuilder painted;  // junctions, crossings, sidewalks, buildings, props: vertex colours
-  MeshBuilder lawn;     // grass, textured
-  MeshBuilder solid;    // everything a vehicle bumps into, except the ground
-  MeshBuilder foliage;  // tree crowns, drawn only
+  MeshBuilder roads;  // asphalt strips, textured along their length
+  // Junctions, crossings, sidewalks, buildings, props in vertex colours, and tree crowns (drawn
+  // only), each by chunk; `chunk` says where what is added now goes.
+  std::vector<MeshBuilder> paintedChunks = std::vector<MeshBuilder>(kChunks);
+  std::vector<MeshBuilder> foliageChunks = std::vector<MeshBuilder>(kChunks);
+  int chunk = kWideChunk;
+  MeshBuilder lawn;   // grass, textured
+  MeshBuilder solid;  // everything a vehicle bumps into, except the ground
+
+  MeshBuilder& painted() { return paintedChunks[chunk]; }
+  MeshBuilder& foliage() { return foliageChunks[chunk]; }
+  void moveTo(const glm::vec2& p) { chunk = chunkAt(p); }
 
   void box(const glm::vec3& size, const glm::mat4& pose, Color c, bool collides = true) {
-    painted.box(size, pose, c);
+    painted().box(size, pose, c);
     if (collides) solid.box(size, pose);
   }
 };
@@ -107,7 +130,10 @@ void streets(World& w) {
       w.roads.plane({width, segment}, 1, {1, segment / width}, at(line, 0, mid));
       w.roads.plane({width, segment}, 1, {1, segment / width}, at(mid, 0, line, 90));
     }
-    for (float cross : kStreetLines) w.painted.plane({width, width}, 1, {1, 1}, at(line, 0, cross), kAsphalt);
+    for (float cross : kStreetLines) {
+      w.moveTo({line, cross});
+      w.painted().plane({width, width}, 1, {1, 1}, at(line, 0, cross), kAsphalt);
+    }
   }
   // Zebra crossings on every street where it meets a junction, just outside the junction.
   constexpr float kCrossingFrom = kRoadHalfWidth + 1.0f;
@@ -117,11 +143,13 @@ void streets(World& w) {
       for (int side : {-1, 1}) {
         const float d = cross + side * (kCrossingFrom + kCrossingDepth / 2);
         if (std::abs(d) > 140) continue;
-        for (float s = -kRoadHalfWidth + 0.6f; s < kRoadHalfWidth - 0.3f; s += 1.2f) {
-          // Flat paint: two triangles a stripe.
-          w.painted.plane({0.6f, kCrossingDepth}, 1, {1, 1}, at(line + s, 0.01f, d), kPaint);
-          w.painted.plane({kCrossingDepth, 0.6f}, 1, {1, 1}, at(d, 0.01f, line + s), kPaint);
-        }
+        // Flat paint: two triangles a stripe.
+        w.moveTo({line, d});
+        for (float s = -kRoadHalfWidth + 0.6f; s < kRoadHalfWidth - 0.3f; s += 1.2f)
+          w.painted().plane({0.6f, kCrossingDepth}, 1, {1, 1}, at(line + s, 0.01f, d), kPaint);
+        w.moveTo({d, line});
+        for (float s = -kRoadHalfWidth + 0.6f; s < kRoadHalfWidth - 0.3f; s += 1.2f)
+          w.painted().plane({kCrossingDepth, 0.6f}, 1, {1, 1}, at(d, 0.01f, line + s), kPaint);
       }
 }
 
@@ -131,37 +159,37 @@ void blockGround(World& w, const glm::vec2& c, bool park) {
   w.box({outer, kSidewalkHeight, outer}, at(c.x, kSidewalkHeight / 2, c.y), kSidewalk);
   // A lighter kerb stone all round.
   for (int side : {-1, 1}) {
-    w.painted.plane({outer, 0.3f}, 1, {1, 1}, at(c.x, kSidewalkHeight + 0.005f, c.y + side * (outer / 2 - 0.15f)), kKerb);
-    w.painted.plane({0.3f, outer}, 1, {1, 1}, at(c.x + side * (outer / 2 - 0.15f), kSidewalkHeight + 0.005f, c.y), kKerb);
+    w.painted().plane({outer, 0.3f}, 1, {1, 1}, at(c.x, kSidewalkHeight + 0.005f, c.y + side * (outer / 2 - 0.15f)), kKerb);
+    w.painted().plane({0.3f, outer}, 1, {1, 1}, at(c.x + side * (outer / 2 - 0.15f), kSidewalkHeight + 0.005f, c.y), kKerb);
   }
   const float inner = kRoadPitch - 2 * kBlockInset;
   if (park)
     w.lawn.plane({inner, inner}, 1, {inner / 8, inner / 8}, at(c.x, kSidewalkHeight + 0.01f, c.y));
   else
-    w.painted.plane({inner, inner}, 1, {1, 1}, at(c.x, kSidewalkHeight + 0.01f, c.y), kPlaza);
+    w.painted().plane({inner, inner}, 1, {1, 1}, at(c.x, kSidewalkHeight + 0.01f, c.y), kPlaza);
 }
 
 void tree(World& w, float x, float z, float size) {
   const float trunk = 2.2f * size;
   w.solid.cylinder(0.25f * size, trunk, 8, at(x, kSidewalkHeight + trunk / 2, z));
-  if (appendNode(w.foliage, "tree", MeshBuilder::pose({x, kSidewalkHeight, z}, {0, 360 * hash01(int(x), int(z), 9), 0},
+  if (appendNode(w.foliage(), "tree", MeshBuilder::pose({x, kSidewalkHeight, z}, {0, 360 * hash01(int(x), int(z), 9), 0},
                                                        glm::vec3(size))))
     return;
-  w.painted.cylinder(0.18f * size, trunk, 8, at(x, kSidewalkHeight + trunk / 2, z), kTrunk);
+  w.painted().cylinder(0.18f * size, trunk, 8, at(x, kSidewalkHeight + trunk / 2, z), kTrunk);
   const Color leaf{static_cast<std::uint8_t>(60 + 40 * hash01(int(x), int(z))), 120, 55, 255};
-  w.foliage.sphere(1.5f * size, 6, 10, MeshBuilder::pose({x, kSidewalkHeight + trunk + 1.0f * size, z}, {}, {1, 0.85f, 1}),
+  w.foliage().sphere(1.5f * size, 6, 10, MeshBuilder::pose({x, kSidewalkHeight + trunk + 1.0f * size, z}, {}, {1, 0.85f, 1}),
                    leaf);
 }
 
 void lamp(World& w, float x, float z, float yaw) {
   constexpr float kHeight = 6;
   w.solid.cylinder(0.12f, kHeight, 8, at(x, kSidewalkHeight + kHeight / 2, z));
-  if (appendNode(w.painted, "streetlamp", at(x, kSidewalkHeight, z, yaw))) return;
-  w.painted.cylinder(0.08f, kHeight, 8, at(x, kSidewalkHeight + kHeight / 2, z), kPole);
+  if (appendNode(w.painted(), "streetlamp", at(x, kSidewalkHeight, z, yaw))) return;
+  w.painted().cylinder(0.08f, kHeight, 8, at(x, kSidewalkHeight + kHeight / 2, z), kPole);
   // The arm reaches out over the street; the lamp hangs at its end.
   const glm::mat4 arm = at(x, kSidewalkHeight + kHeight, z, yaw);
-  w.painted.box({0.08f, 0.08f, 1.4f}, arm * MeshBuilder::pose({0, 0, 0.7f}), kPole);
-  w.painted.box({0.35f, 0.12f, 0.6f}, arm * MeshBuilder::pose({0, -0.1f, 1.3f}), kLamp);
+  w.painted().box({0.08f, 0.08f, 1.4f}, arm * MeshBuilder::pose({0, 0, 0.7f}), kPole);
+  w.painted().box({0.35f, 0.12f, 0.6f}, arm * MeshBuilder::pose({0, -0.1f, 1.3f}), kLamp);
 }
 
 // Street lamps along every block's kerbs, facing the street, and a few trees between them.
@@ -200,7 +228,7 @@ void building(World& w, const glm::vec2& centre, glm::vec2 size, int floors, Col
     const bool across = static_cast<int>(yaw) % 180 != 0;
     const glm::vec3 scale{(across ? size.y : size.x) / kind.size.x, height / kind.size.y,
                           (across ? size.x : size.y) / kind.size.z};
-    if (appendNode(w.painted, kind.node, MeshBuilder::pose({centre.x, base, centre.y}, {0, yaw, 0}, scale), facade)) {
+    if (appendNode(w.painted(), kind.node, MeshBuilder::pose({centre.x, base, centre.y}, {0, yaw, 0}, scale), facade)) {
       w.solid.box({size.x, height, size.y}, at(centre.x, base + height / 2, centre.y));
       return;
     }
@@ -208,10 +236,10 @@ void building(World& w, const glm::vec2& centre, glm::vec2 size, int floors, Col
   w.box({size.x, height, size.y}, at(centre.x, base + height / 2, centre.y), facade);
   for (int f = 0; f < floors; ++f) {
     const float y = base + f * kStorey + 1.7f;
-    w.painted.box({size.x + 0.06f, 1.2f, size.y * 0.86f}, at(centre.x, y, centre.y), kWindow);
-    w.painted.box({size.x * 0.86f, 1.2f, size.y + 0.06f}, at(centre.x, y, centre.y), kWindow);
+    w.painted().box({size.x + 0.06f, 1.2f, size.y * 0.86f}, at(centre.x, y, centre.y), kWindow);
+    w.painted().box({size.x * 0.86f, 1.2f, size.y + 0.06f}, at(centre.x, y, centre.y), kWindow);
   }
-  w.painted.box({size.x + 0.4f, 0.5f, size.y + 0.4f}, at(centre.x, base + height + 0.25f, centre.y), kRoof);
+  w.painted().box({size.x + 0.4f, 0.5f, size.y + 0.4f}, at(centre.x, base + height + 0.25f, centre.y), kRoof);
 }
 
 // Four buildings on a block, of heights and colours its grid position decides.
@@ -240,14 +268,14 @@ void clockTowerPark(World& w, const glm::vec2& c) {
   w.box({5, 22, 5}, at(c.x, base + 11, c.y), {200, 180, 150, 255});
   w.box({6, 1, 6}, at(c.x, base + 0.5f, c.y), {170, 150, 120, 255});
   for (int side = 0; side < 4; ++side)
-    w.painted.cylinder(1.6f, 0.1f, 20, at(c.x, base + 18, c.y, 90.0f * side) * MeshBuilder::pose({0, 0, 2.55f}, {90, 0, 0}),
+    w.painted().cylinder(1.6f, 0.1f, 20, at(c.x, base + 18, c.y, 90.0f * side) * MeshBuilder::pose({0, 0, 2.55f}, {90, 0, 0}),
                        {250, 248, 235, 255});
-  w.painted.cone(3.8f, 5, 4, at(c.x, base + 24.5f, c.y, 45), {150, 60, 50, 255});
+  w.painted().cone(3.8f, 5, 4, at(c.x, base + 24.5f, c.y, 45), {150, 60, 50, 255});
 }
 
 void officeTower(World& w, const glm::vec2& c) {
   const float base = kSidewalkHeight;
-  if (appendNode(w.painted, "office", MeshBuilder::pose({c.x, base, c.y}, {}, {1.25f, 1.9f, 1.25f}),
+  if (appendNode(w.painted(), "office", MeshBuilder::pose({c.x, base, c.y}, {}, {1.25f, 1.9f, 1.25f}),
                  {235, 238, 240, 255})) {
     w.solid.box({20, 66, 20}, at(c.x, base + 33, c.y));
     return;
@@ -255,8 +283,8 @@ void officeTower(World& w, const glm::vec2& c) {
   w.box({22, 4, 22}, at(c.x, base + 2, c.y), {120, 120, 125, 255});
   w.box({16, 62, 16}, at(c.x, base + 35, c.y), {90, 130, 160, 255});
   for (int f = 0; f < 20; ++f)
-    w.painted.box({16.1f, 0.35f, 16.1f}, at(c.x, base + 5 + 3.0f * f, c.y), {200, 205, 210, 255});
-  w.painted.cylinder(0.3f, 14, 8, at(c.x, base + 73, c.y), {200, 200, 205, 255});
+    w.painted().box({16.1f, 0.35f, 16.1f}, at(c.x, base + 5 + 3.0f * f, c.y), {200, 205, 210, 255});
+  w.painted().cylinder(0.3f, 14, 8, at(c.x, base + 73, c.y), {200, 200, 205, 255});
 }
 
 void temple(World& w, const glm::vec2& c) {
@@ -266,19 +294,22 @@ void temple(World& w, const glm::vec2& c) {
     const float s = 24 - 3.4f * step;
     w.box({s, 2.6f, s}, at(c.x, base + 1.3f + 2.6f * step, c.y), stone);
   }
-  w.painted.cone(2.4f, 5, 12, at(c.x, base + 18, c.y), {230, 190, 80, 255});
+  w.painted().cone(2.4f, 5, 12, at(c.x, base + 18, c.y), {230, 190, 80, 255});
   for (int i = 0; i < 4; ++i) tree(w, c.x + (i < 2 ? -20 : 20), c.y + (i % 2 ? -20 : 20), 1.1f);
 }
 
 void boundary(World& w) {
   // A low wall with trees beyond it keeps the rickshaw in town.
+  w.chunk = kWideChunk;
   for (int side : {-1, 1}) {
     w.box({2 * kWallAt, 1.4f, 0.6f}, at(0, 0.7f, side * kWallAt), kWall);
     w.box({0.6f, 1.4f, 2 * kWallAt}, at(side * kWallAt, 0.7f, 0), kWall);
   }
   for (float s = -kWallAt + 10; s < kWallAt; s += 30)
     for (int side : {-1, 1}) {
+      w.moveTo({s, side * (kWallAt + 6)});
       tree(w, s, side * (kWallAt + 6), 1.4f);
+      w.moveTo({side * (kWallAt + 6), s});
       tree(w, side * (kWallAt + 6), s, 1.4f);
     }
 }
@@ -286,7 +317,8 @@ void boundary(World& w) {
 // The static world's meshes and collider data, built once per run: every later load of the city
 // (a restart, the autopilot's next run) only makes the objects that show them.
 struct Statics {
-  MeshPtr ground, roads, painted, lawn, foliage;
+  MeshPtr ground, roads, lawn;
+  std::vector<MeshPtr> painted, foliage;  // by chunk, the empty ones left out
   std::shared_ptr<const TriangleMeshData> solids;
 };
 
@@ -299,6 +331,7 @@ Statics buildStatics(Engine& e) {
     for (int row = 0; row + 1 < kStreets; ++row) {
       const glm::vec2 c = blockCentre({column, row});
       const bool park = column == 1 && row == 2;
+      w.moveTo(c);
       blockGround(w, c, park);
       streetFurniture(w, c, column, row);
       if (park)
@@ -318,9 +351,14 @@ Statics buildStatics(Engine& e) {
   grass.plane({2 * kGroundHalf, 2 * kGroundHalf}, 1, {kGroundHalf / 6, kGroundHalf / 6}, at(0, -0.02f, 0));
   s.ground = grass.build("cityground");
   s.roads = w.roads.build("streets");
-  s.painted = w.painted.build("cityblocks");
+  for (int chunk = 0; chunk < kChunks; ++chunk) {
+    const std::string number = std::to_string(chunk);
+    if (!w.paintedChunks[chunk].empty())
+      s.painted.push_back(w.paintedChunks[chunk].build(std::string("cityblocks.").append(number)));
+    if (!w.foliageChunks[chunk].empty())
+      s.foliage.push_back(w.foliageChunks[chunk].build(std::string("treetops.").append(number)));
+  }
   s.lawn = w.lawn.build("parks");
-  s.foliage = w.foliage.build("treetops");
   const MeshPtr shape = w.solid.build("citysolids");
   auto solids = std::make_shared<TriangleMeshData>();
   solids->positions.reserve(shape->vertices().size());
@@ -347,9 +385,11 @@ void build(Engine& e) {
   floor->setSize({2 * kGroundHalf, 2, 2 * kGroundHalf});
   floor->setCenter({0, -1, 0});
   drawn(e, "streets", s->roads, makeMaterial({1, 1, 1, 1}, ProceduralTextures::road(), "road"));
-  drawn(e, "cityblocks", s->painted, makeMaterial({1, 1, 1, 1}, nullptr, "citypaint"));
+  const MaterialPtr paint = makeMaterial({1, 1, 1, 1}, nullptr, "citypaint");
+  for (const MeshPtr& chunk : s->painted) drawn(e, "cityblocks", chunk, paint);
   drawn(e, "parks", s->lawn, makeMaterial({1, 1, 1, 1}, ProceduralTextures::grass(), "lawn"));
-  drawn(e, "treetops", s->foliage, makeMaterial({1, 1, 1, 1}, nullptr, "foliage"));
+  const MaterialPtr leaves = makeMaterial({1, 1, 1, 1}, nullptr, "foliage");
+  for (const MeshPtr& chunk : s->foliage) drawn(e, "treetops", chunk, leaves);
   // One static triangle mesh for every solid thing: a single object for the physics world.
   e.createObject("citysolids")->addComponent<MeshCollider>()->setMesh(s->solids);
 }
