@@ -19,6 +19,7 @@
 #include "content/vehicles/OrbitCameraRig.h"
 #include "content/vehicles/VehicleRotators.h"
 #include "content/vehicles/VehicleVariants.h"
+#include "content/zones/DropPoint.h"
 #include "menus/OverlayNames.h"
 #include "missions/playercontrol.h"
 #include "missions/spawner.h"
@@ -63,32 +64,10 @@ constexpr glm::vec3 kViewpoint{-4.5f, 2.2f, 3.5f};
 // chase view below the timer at the top of the screen.
 constexpr float kGuideArrowHeight = 2.4f;
 
-constexpr glm::vec3 kDropZoneSize{7, 4, 7};  // trigger box, metres; the rickshaw is 1.3 x 2.6
-
-MaterialPtr unlit(glm::vec4 colour, const char* name) {
-  MaterialPtr m = makeMaterial(colour, nullptr, name);
-  m->unlit = true;
-  return m;
-}
-
-// The drop point: a trigger box tagged "droppoint" with the offroad marker (child 0) and the city
-// marker (child 1): a glowing pad and a light column to find it from down the street.
-GameObject* buildDropPoint(Engine& e) {
-  GameObject* root = e.createObject("droppoint");
-  root->setTag("droppoint");
-  auto* box = root->addComponent<BoxCollider>();
-  box->setTrigger(true);
-  box->setSize(kDropZoneSize);
-  box->setCenter({0, kDropZoneSize.y / 2 - 0.5f, 0});
-  MiniMapContent::addItem(*root, MiniMapContent::kDropZoneIcon);
-  for (auto [name, colour] : {std::pair{"offroadmarker", glm::vec4(1.0f, 0.78f, 0.15f, 0.55f)},
-                              std::pair{"citymarker", glm::vec4(0.25f, 0.6f, 1.0f, 0.55f)}}) {
-    GameObject* marker = e.createObject(name, root);
-    ModelBuilder model(e, marker);
-    model.cylinder("pad", unlit(colour, name), {0, 0.05f, 0}, {kDropZoneSize.x - 1, 0.06f, kDropZoneSize.z - 1});
-    model.cylinder("beam", unlit(colour * glm::vec4(1, 1, 1, 0.5f), name), {0, 6, 0}, {0.6f, 12, 0.6f});
-  }
-  return root;
+// The city's drop zone: a pad a metre inside the 7 x 7 m trigger (the rickshaw is 1.3 x 2.6), so
+// its edge reads at the kerb, and a fainter column seen from down the street.
+GameObject* buildCityDropPoint(Engine& e) {
+  return buildDropPoint(e, {.zoneSize = {7, 4, 7}, .padInset = 1, .padHeight = 0.06f, .beamAlpha = 0.5f});
 }
 
 // The boarding path, in the rickshaw's axes: from beside its front left corner, along its side,
@@ -259,7 +238,7 @@ void buildCityScene(Engine& e) {
         makeMaterial({1, 1, 1, 1}, ProceduralTextures::clothes(i), "clothes" + std::to_string(i)));
   director->person1 = firstPassengerTemplate(chase, 1);
   director->person2 = companionPassengerTemplate(chase, 1);
-  director->dropoint = Template("dropoint", buildDropPoint);
+  director->dropoint = Template("dropoint", buildCityDropPoint);
   director->music = music;
   for (const VehicleVariant& variant : variants)
     director->Rickshawmaterials.push_back(ProceduralTextures::vehicleBody(variant));

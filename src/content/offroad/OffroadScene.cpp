@@ -26,6 +26,7 @@
 #include "content/vehicles/VehicleModels.h"
 #include "state/constants.h"
 #include "content/vehicles/VehicleVariants.h"
+#include "content/zones/DropPoint.h"
 #include "menus/OverlayNames.h"
 #include "missions/GameManager.h"
 #include "missions/playercontrol.h"
@@ -75,7 +76,6 @@ constexpr glm::vec3 kViewpoint{-4.5f, 2.4f, 3.5f};
 constexpr float kGuideArrowHeight = 2.7f;
 
 // --- zones ---
-constexpr glm::vec3 kDropZoneSize{7, 4, 7};  // trigger box, metres; the rickshaw is 1.2 x 2.5
 // Canyon trigger boxes: this long along the canyon, from kCliffTriggerTop below the rim down past
 // the floor, so that only a vehicle that has gone over the edge is inside one.
 constexpr float kCliffTriggerLength = 20;
@@ -120,30 +120,9 @@ glm::vec3 ground(const glm::vec2& p, float above = 0) {
   return {p.x, OffroadTerrain::heightAt(p.x, p.y) + above, p.y};
 }
 
-MaterialPtr unlit(glm::vec4 colour, const char* name) {
-  MaterialPtr m = makeMaterial(colour, nullptr, name);
-  m->unlit = true;
-  return m;
-}
-
-// The drop point: a trigger box tagged "droppoint" with the offroad marker (child 0, a glowing pad
-// and beam) and the city marker (child 1).
-GameObject* buildDropPoint(Engine& e) {
-  GameObject* root = e.createObject("droppoint");
-  root->setTag("droppoint");
-  auto* box = root->addComponent<BoxCollider>();
-  box->setTrigger(true);
-  box->setSize(kDropZoneSize);
-  box->setCenter({0, kDropZoneSize.y / 2 - 0.5f, 0});
-  MiniMapContent::addItem(*root, MiniMapContent::kDropZoneIcon);
-  for (auto [name, colour] : {std::pair{"offroadmarker", glm::vec4(1.0f, 0.78f, 0.15f, 0.55f)},
-                              std::pair{"citymarker", glm::vec4(0.25f, 0.6f, 1.0f, 0.55f)}}) {
-    GameObject* marker = e.createObject(name, root);
-    ModelBuilder model(e, marker);
-    model.cylinder("pad", unlit(colour, name), {0, 0.05f, 0}, {kDropZoneSize.x, 0.1f, kDropZoneSize.z});
-    model.cylinder("beam", unlit(colour * glm::vec4(1, 1, 1, 0.6f), name), {0, 6, 0}, {0.6f, 12, 0.6f});
-  }
-  return root;
+// The offroad drop zone: the pad fills the 7 x 7 m trigger (the rickshaw is 1.2 x 2.5).
+GameObject* buildOffroadDropPoint(Engine& e) {
+  return buildDropPoint(e, DropPointLook{});
 }
 
 // The boarding path, in the rickshaw's axes: from beside its front left wheel, along its side, up
@@ -431,7 +410,7 @@ void buildOffroadScene(Engine& e) {
   director->person2 = companionPassengerTemplate(chase);
   for (const VehicleVariant& variant : vehicleVariants(VehicleMode::Offroad))
     director->playertexture.push_back(ProceduralTextures::vehicleBody(variant));
-  director->droppoint = Template("droppoint", buildDropPoint);
+  director->droppoint = Template("droppoint", buildOffroadDropPoint);
   director->TimerText = hud.timer;
   director->music = music;
   director->personmaterial = passengerTextures();
