@@ -80,6 +80,8 @@ umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 corne
   camera->setClear(CameraClear::SolidColor);
   camera->setBackgroundColor({0.16f, 0.22f, 0.14f, 1});
   camera->setDepth(-10);
+  // The vehicle, people and small props lie under the markers or are specks at this height.
+  camera->setMinimumObjectPixels(kSmallestMapObjectPixels);
 
   // The corner frame; the map area fills it and holds the picture and the icons.
   GameObject* corner = e.createObject("ZoomOutPanel", &hud);

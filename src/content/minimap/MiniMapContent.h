@@ -23,6 +23,9 @@ inline constexpr float kCornerSize = 230;
 inline constexpr int kTexturePixels = 256;
 // Height of the map camera over the player, metres.
 inline constexpr float kCameraHeight = 60;
+// What spans fewer texture pixels than this is left off the map picture (the player's marker
+// alone is about 33 across).
+inline constexpr float kSmallestMapObjectPixels = 16;
 
 // Where the corner map sits by default: from the HUD's top left corner, under the money line.
 inline constexpr glm::vec2 kCornerOffset{24, -84};

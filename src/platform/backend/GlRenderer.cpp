@@ -493,14 +493,28 @@ void GlRenderer::bindInstanceAttributes(std::size_t byteOffset) {
 void GlRenderer::collectItems(Engine& engine) {
   items_.clear();
   jointMatrices_.clear();
+  // Copies of a kind are made one after another, so the renderer before usually has the same mesh
+  // and material: look each up once per run of them.
+  const Mesh* lastMesh = nullptr;
+  GpuMesh* lastGpu = nullptr;
+  const Texture* lastTexture = nullptr;
+  GLuint lastTextureId = textures_.white();  // what no texture draws with
   for (const auto& h : RenderWorld::of(engine).renderers()) {
     MeshRenderer* r = h.get();
     if (!r->isActiveAndEnabled() || r->gameObject().destroyed() || !r->mesh() || r->mesh()->empty()) continue;
     const Material& m = *r->material();
     Item it;
-    it.mesh = gpuMesh(r->mesh());
-    it.texture = textures_.texture(m.mainTexture);
-    it.model = r->transform().localToWorldMatrix();
+    if (r->mesh().get() != lastMesh) {
+      lastMesh = r->mesh().get();
+      lastGpu = gpuMesh(r->mesh());
+    }
+    it.mesh = lastGpu;
+    if (m.mainTexture.get() != lastTexture) {
+      lastTexture = m.mainTexture.get();
+      lastTextureId = textures_.texture(m.mainTexture);
+    }
+    it.texture = lastTextureId;
+    it.model = r->worldMatrix();
     it.color = m.color;
     it.uvTransform = {m.textureScale, m.textureOffset};
     it.scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
@@ -557,6 +571,15 @@ GlRenderer::DetailView GlRenderer::detailView(const Camera& camera, float viewpo
   else
     v.pixelsPerRadian = viewportHeight * 0.5f / std::tan(glm::radians(camera.fieldOfView()) * 0.5f);
   return v;
+}
+
+bool GlRenderer::tooSmall(const Item& item, const DetailView& view, float minimumPixels) {
+  // Only whole objects: a patch or cluster of a big mesh is part of something larger.
+  if (minimumPixels <= 0 || item.mesh->clusters.size() > 1) return false;
+  const float distance = std::max(item.depth - item.radius, view.nearClip);
+  const float pixelsPerMetre =
+      view.pixelsPerRadian > 0 ? view.pixelsPerRadian / distance : view.pixelsPerMetre;
+  return 2 * item.radius * pixelsPerMetre < minimumPixels;
 }
 
 std::size_t GlRenderer::levelFor(const Item& item, const DetailView& view) const {
@@ -844,6 +867,10 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
       continue;
     }
     it.depth = glm::distance(it.center, eye);
+    if (tooSmall(it, detail, camera.minimumObjectPixels())) {
+      ++stats_.culled;
+      continue;
+    }
     it.level = levelFor(it, detail);
     // A level without triangles is how a small thing says it is too far away to matter.
     if (it.cluster->levels[it.level].indexCount == 0) {

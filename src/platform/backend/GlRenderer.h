@@ -140,6 +140,8 @@ class GlRenderer {
   void renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetSize, GLuint framebuffer);
   static DetailView detailView(const Camera& camera, float viewportHeight, float fogDensity);
   std::size_t levelFor(const Item& item, const DetailView& view) const;
+  // Whether a whole object spans fewer than `minimumPixels` across in the view.
+  static bool tooSmall(const Item& item, const DetailView& view, float minimumPixels);
   // Draws `items` (indices into items_) grouped into instanced draws; `depthOnly` for the shadow pass.
   void drawItems(const std::vector<std::size_t>& order, bool depthOnly, bool sortByKey);
   void bindInstanceAttributes(std::size_t byteOffset);

@@ -8,6 +8,7 @@
 // headless and in the window: the screen is UiSystem::screenSize (1280 x 720 headless).
 #pragma once
 
+#include <algorithm>
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
@@ -51,6 +52,11 @@ class Camera : public Component {
   void setClear(CameraClear c) { clear_ = c; }
   glm::vec4 backgroundColor() const { return background_; }
   void setBackgroundColor(const glm::vec4& c) { background_ = c; }
+  // Objects whose bounding sphere spans fewer pixels across than this in the camera's picture are
+  // not drawn by it. The default leaves out only what is smaller than a pixel or two; an overhead
+  // map can skip what its markers cover.
+  float minimumObjectPixels() const { return minimumObjectPixels_; }
+  void setMinimumObjectPixels(float pixels) { minimumObjectPixels_ = std::max(pixels, 0.0f); }
   // Null: the camera draws on the screen.
   const TexturePtr& targetTexture() const { return target_; }
   void setTargetTexture(TexturePtr t) { target_ = std::move(t); }
@@ -87,6 +93,7 @@ class Camera : public Component {
   float far_ = 1000;
   float orthoSize_ = 5;
   float depth_ = 0;
+  float minimumObjectPixels_ = 1.5f;
   ViewportRect rect_;
   CameraClear clear_ = CameraClear::Sky;
   glm::vec4 background_{0.19f, 0.30f, 0.47f, 1};

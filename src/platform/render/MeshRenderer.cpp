@@ -35,6 +35,15 @@ bool MeshRenderer::jointMatrices(std::vector<glm::mat4>& out) const {
   return true;
 }
 
+const glm::mat4& MeshRenderer::worldMatrix() const {
+  const std::uint64_t stamp = transform().hierarchyStamp();
+  if (stamp != worldStamp_ || worldStamp_ == 0) {
+    world_ = transform().localToWorldMatrix();
+    worldStamp_ = stamp;
+  }
+  return world_;
+}
+
 void MeshRenderer::awake() {
   RenderWorld::of(engine()).add(this);
 }

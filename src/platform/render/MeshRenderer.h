@@ -2,6 +2,8 @@
 // is not active in the scene.
 #pragma once
 
+#include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,9 @@ class MeshRenderer : public Component {
   // The joints' matrices for the current pose, in this object's own axes: what moves a bind-pose
   // vertex to where it is now. False (and `out` the identities) when a joint is gone.
   bool jointMatrices(std::vector<glm::mat4>& out) const;
+  // The object's local-to-world matrix, worked out again only after its transform or a parent's
+  // changed: most of what a scene draws (terrain, props, buildings) never moves.
+  const glm::mat4& worldMatrix() const;
 
   void awake() override;
   void describe(FieldList& fields) const override;
@@ -43,6 +48,8 @@ class MeshRenderer : public Component {
   bool castShadows_ = true;
   std::vector<Handle<GameObject>> joints_;
   std::shared_ptr<const std::vector<glm::mat4>> inverseBind_;
+  mutable glm::mat4 world_{1};
+  mutable std::uint64_t worldStamp_ = 0;  // the hierarchy stamp world_ was worked out at; 0: never
 };
 
 }  // namespace fm
