@@ -143,24 +143,25 @@ struct KindLook {
   float vanishError;
 };
 
-// Errors (see MeshPatch) worked out for the 60-degree view at 720 rows and the scene's fog: trees
-// turn coarse from about 30 m and go at about 200 m, where the fog has half hidden them; bushes,
-// fences and rocks go from 100 to 120 m.
+// Errors (see MeshPatch) worked out for the 60-degree view at 720 rows, the scene's fog and the
+// high tier's 4 detail pixels: trees turn coarse from about 30 m and go at about 200 m, where the
+// fog has half hidden them; bushes, fences and rocks go from 100 to 120 m. Lower tiers allow more
+// pixels, and so drop them nearer.
 KindLook lookOf(Kind kind) {
   switch (kind) {
     case Kind::BroadleafTree:
-      return {"props/tree_broadleaf", 0.09f, 1.1f};
+      return {"props/tree_broadleaf", 0.045f, 0.55f};
     case Kind::Pine:
-      return {"props/tree_pine", 0.09f, 1.1f};
+      return {"props/tree_pine", 0.045f, 0.55f};
     case Kind::Bush:
-      return {"props/bush", 0.07f, 0.34f};
+      return {"props/bush", 0.035f, 0.17f};
     case Kind::Rock:
     case Kind::Stone:
-      return {"props/rock", 0.07f, 0.44f};
+      return {"props/rock", 0.035f, 0.22f};
     case Kind::Fence:
-      return {"props/fence", 0.05f, 0.34f};
+      return {"props/fence", 0.025f, 0.17f};
   }
-  return {"props/rock", 0.07f, 0.44f};
+  return {"props/rock", 0.035f, 0.22f};
 }
 
 const char* nameOf(Kind kind) {

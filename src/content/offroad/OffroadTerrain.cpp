@@ -153,6 +153,9 @@ static_assert(kChunks * kChunkCells == OffroadTerrain::kSamples - 1);
 // A level's colours stray by up to 0..1 (the largest channel); such a difference counts as this
 // many metres of error per metre of the level's cell: a blurred track edge is about a cell wide.
 constexpr float kColourErrorPerMetre = 0.25f;
+// Only chunks with a slope steeper than this somewhere (canyon walls, the mountains at the rim) cast
+// shadows: under the sun's 50 degrees the rolling hills shadow nothing.
+constexpr float kCastingSlopeDegrees = 40;
 // Skirts hang below the chunk edges this much deeper than the levels on either side can differ,
 // hiding the cracks where chunks at different levels meet.
 constexpr float kSkirtMargin = 0.1f;
@@ -252,6 +255,18 @@ std::array<float, 4> edgeErrors(const Grid& grid, const ChunkLevel& l) {
 
 // The ground's mesh: its finest surface as the triangles everyone reads, and its chunks as patches
 // with their levels and skirts.
+// Whether any cell of the chunk whose first sample is (i0, k0) rises more steeply than
+// kCastingSlopeDegrees between neighbouring samples.
+bool hasSteepSlope(const Grid& grid, int i0, int k0) {
+  const float rise = OffroadTerrain::kSpacing * std::tan(glm::radians(kCastingSlopeDegrees));
+  for (int k = k0; k <= k0 + kChunkCells; ++k)
+    for (int i = i0; i <= i0 + kChunkCells; ++i) {
+      const float h = grid.height(i, k);
+      if (std::abs(grid.height(i + 1, k) - h) > rise || std::abs(grid.height(i, k + 1) - h) > rise) return true;
+    }
+  return false;
+}
+
 MeshPtr buildGroundMesh(const std::vector<float>& heights, const std::vector<glm::u8vec4>& colours) {
   const Grid grid{heights, colours};
   // Every chunk's levels, their errors, and how far each level's edges stray from the finest.
@@ -341,6 +356,7 @@ MeshPtr buildGroundMesh(const std::vector<float>& heights, const std::vector<glm
         level.error = maxError;
         patch.levels.push_back(level);
       }
+      patch.castsShadows = hasSteepSlope(grid, cx * kChunkCells, cz * kChunkCells);
       for (std::size_t v = chunkBase; v < vertices.size(); ++v) {
         patch.boundsMin = glm::min(patch.boundsMin, vertices[v].position);
         patch.boundsMax = glm::max(patch.boundsMax, vertices[v].position);

@@ -318,8 +318,10 @@ std::vector<GlRenderer::Cluster> patchClusters(const Mesh& mesh, std::vector<std
   out = mesh.patchIndices();
   std::vector<GlRenderer::Cluster> clusters;
   clusters.reserve(mesh.patches().size());
-  for (const MeshPatch& p : mesh.patches())
+  for (const MeshPatch& p : mesh.patches()) {
     clusters.push_back(makeCluster(p.levels, p.boundsMin, p.boundsMax));
+    clusters.back().castsShadows = p.castsShadows;
+  }
   return clusters;
 }
 
@@ -595,8 +597,8 @@ std::size_t GlRenderer::levelFor(const Item& item, const DetailView& view) const
     const float f = view.fogDensity * distance;
     contrast = std::max(std::exp(-f * f), kFogContrastFloor);
   }
-  // The largest error, in the mesh's own metres, that stays under detailPixels on screen.
-  const float allowed = options_.detailPixels / (pixelsPerMetre * contrast * item.scale);
+  // The largest error, in the mesh's own metres, that stays under the detail pixels on screen.
+  const float allowed = detailPixels_ / (pixelsPerMetre * contrast * item.scale);
   std::size_t level = 0;
   while (level + 1 < levels.size() && levels[level + 1].error <= allowed) ++level;
   return level;
@@ -791,7 +793,8 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
       detailView(*view, view->pixelSize().y, settings.fog() ? settings.fogDensity() : 0.0f);
   std::vector<std::size_t> casters;
   for (std::size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].castShadows && sphereVisible(shadowPlanes_, items_[i].center, items_[i].radius)) {
+    if (items_[i].castShadows && items_[i].cluster->castsShadows &&
+        sphereVisible(shadowPlanes_, items_[i].center, items_[i].radius)) {
       items_[i].depth = glm::dot(items_[i].center, lightDir);
       items_[i].level = levelFor(items_[i], detail);
       if (items_[i].cluster->levels[items_[i].level].indexCount > 0) casters.push_back(i);
@@ -971,6 +974,7 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   RenderWorld& world = RenderWorld::of(engine);
   const std::vector<Camera*> cameras = world.activeCameras();
   const RenderQuality& quality = RenderQuality::of(engine);
+  detailPixels_ = quality.detailPixels();
   // Shadows follow the main camera (or the last camera drawing to the screen).
   shadowCamera_ = Camera::main(engine);
   if (!shadowCamera_)

@@ -4,7 +4,8 @@
 // inside its viewport rectangle. Renderers are culled against each camera's view and drawn
 // instanced, one draw per mesh and texture, so thousands of objects built from a few shared meshes
 // cost a few dozen draws. Meshes made of patches (the terrain) draw each patch at the coarsest level
-// of detail whose error stays under a pixel or so on screen, fog taken into account. The sun lights
+// of detail whose error stays under the quality tier's detail pixels on screen, fog taken into
+// account; whole objects under a pixel or two across are not drawn at all. The sun lights
 // the scene; what it shadows follows the quality tier (RenderQuality): one shadow map fitted
 // around the main camera's view, or soft blobs under vehicles and people (ShadowBlob), or none,
 // and only within the shadow distance of the camera. Fog follows the global fog switch;
@@ -46,8 +47,6 @@ class GlRenderer {
     int shadowMapSize = 1024;
     // Metres of the main camera's view that get shadows.
     float shadowDistance = 35;
-    // Pixels on screen that a patch's coarser level may stray from its finest.
-    float detailPixels = 2;
   };
   // A part of a mesh's triangles that is culled on its own: big meshes (merged scenery) are cut into
   // a grid of clusters, meshes made of patches have one per patch, so only what is in view is
@@ -57,6 +56,7 @@ class GlRenderer {
     glm::vec3 boundsMin{0}, boundsMax{0};  // in the mesh's own axes
     glm::vec3 center{0};                   // bounding sphere in the mesh's own axes
     float radius = 0;
+    bool castsShadows = true;  // see MeshPatch
   };
   struct Stats {
     int drawCalls = 0;
@@ -169,6 +169,7 @@ class GlRenderer {
   int receiverVariant_ = 0;         // kShadowed, kBlobs or 0: what receiving surfaces get this frame
   std::vector<glm::vec4> blobs_;    // this frame's, two entries each (see the shader)
   float shadowDistance_ = 0;        // this frame's, metres from the camera
+  float detailPixels_ = 4;          // this frame's, from the quality tier
   Camera* shadowCamera_ = nullptr;  // this frame's: the camera shadows are drawn for
   GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   glm::ivec2 sceneSize_{0};

@@ -43,6 +43,9 @@ struct MeshPatch {
   glm::vec3 boundsMin{0};
   glm::vec3 boundsMax{0};
   std::vector<Level> levels;  // finest first, errors growing
+  // False for a patch too gentle to shadow anything (rolling ground under a high sun): the shadow
+  // map leaves it out.
+  bool castsShadows = true;
 };
 
 class Mesh {

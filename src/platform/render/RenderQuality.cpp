@@ -35,6 +35,18 @@ ShadowMode RenderQuality::shadows() const {
   return ShadowMode::None;
 }
 
+float RenderQuality::detailPixels() const {
+  switch (tier()) {
+    case QualityTier::High:
+      return 4;
+    case QualityTier::Medium:
+      return 6;
+    case QualityTier::Low:
+      break;
+  }
+  return 8;
+}
+
 float RenderQuality::renderScale() const {
   const float stored = engine_.settings().getFloat(kRenderScaleKey);
   if (stored >= kMinRenderScale && stored <= 1) return stored;

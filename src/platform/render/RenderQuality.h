@@ -2,10 +2,13 @@
 // under keys of the engine's own (apart from the game's keys), and read by the window's renderer
 // every frame.
 //
-//   tier     shadows                                         3D render scale
-//   "high"   the sun's shadow map, within the shadow distance   1
-//   "medium" soft blobs under vehicles and people (ShadowBlob)  1
-//   "low"    none                                               0.75
+//   tier     shadows                                         3D render scale  detail pixels
+//   "high"   the sun's shadow map, within the shadow distance   1                4
+//   "medium" soft blobs under vehicles and people (ShadowBlob)  1                6
+//   "low"    none                                               0.75             8
+//
+// Detail pixels are how far on screen a coarser level of detail may stray from the finest (the
+// terrain's patches, the props' models): more of them draw fewer triangles.
 //
 // The render scale draws the 3D view into a smaller picture that is stretched to the window; the
 // UI is always drawn at the window's full resolution. A stored render scale overrides the tier's.
@@ -40,6 +43,8 @@ class RenderQuality : public Service {
   QualityTier tier() const { return storedTier().value_or(QualityTier::High); }
   void setTier(QualityTier tier);
   ShadowMode shadows() const;
+  // Pixels on screen that a coarser level of detail may stray from the finest, at this tier.
+  float detailPixels() const;
   // The stored scale when there is one (0.25..1), else the tier's.
   float renderScale() const;
   // Stores a scale of 0.25..1 (0 goes back to the tier's own).
