@@ -686,7 +686,13 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
           reinterpret_cast<void*>(static_cast<std::size_t>(level.firstIndex) * sizeof(std::uint32_t)), count);
       ++stats_.drawCalls;
       stats_.instances += count;
-      stats_.triangles += static_cast<int>(level.indexCount / 3) * count;
+      const int triangles = static_cast<int>(level.indexCount / 3) * count;
+      stats_.triangles += triangles;
+      if (!depthOnly && options_.flushTriangles > 0 &&
+          (trianglesSinceFlush_ += triangles) >= options_.flushTriangles) {
+        glFlush();
+        trianglesSinceFlush_ = 0;
+      }
     };
     if (depthOnly) {
       // The shadow pass switches to the skinning program for a skinned caster and back after it.
@@ -855,6 +861,7 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
       break;
   }
 
+  trianglesSinceFlush_ = 0;
   const glm::mat4 viewProj = camera.projectionMatrix() * camera.viewMatrix();
   const glm::vec3 eye = camera.transform().position();
   const float fogDensity = settings.fog() ? settings.fogDensity() : 0.0f;

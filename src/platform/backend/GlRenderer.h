@@ -47,6 +47,11 @@ class GlRenderer {
     int shadowMapSize = 1024;
     // Metres of the main camera's view that get shadows.
     float shadowDistance = 35;
+    // A software rasteriser only starts shading a picture when it is flushed, while the draws are
+    // set up on the calling thread: flushing after this many triangles of a camera's pass lets its
+    // threads shade the first part while the rest is set up. 0: never (a tile-based GPU would
+    // write out and read back every tile at each flush).
+    int flushTriangles = 0;
   };
   // A part of a mesh's triangles that is culled on its own: big meshes (merged scenery) are cut into
   // a grid of clusters, meshes made of patches have one per patch, so only what is in view is
@@ -170,6 +175,7 @@ class GlRenderer {
   std::vector<glm::vec4> blobs_;    // this frame's, two entries each (see the shader)
   float shadowDistance_ = 0;        // this frame's, metres from the camera
   float detailPixels_ = 4;          // this frame's, from the quality tier
+  int trianglesSinceFlush_ = 0;     // of the current camera's pass (see Options::flushTriangles)
   Camera* shadowCamera_ = nullptr;  // this frame's: the camera shadows are drawn for
   GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   glm::ivec2 sceneSize_{0};

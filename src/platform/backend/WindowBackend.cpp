@@ -13,6 +13,7 @@
 #include "platform/backend/SdlWindow.h"
 #include "platform/backend/UiRenderer.h"
 #include "platform/core/Engine.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/services/Log.h"
 #include "platform/services/ShareService.h"
 #include "platform/services/SystemServices.h"
@@ -30,11 +31,17 @@ std::filesystem::path screenshotName(int count) {
   return std::string("faremeter-") + stamp + "-" + std::to_string(count) + ".png";
 }
 
+// About a quarter of a busy frame's triangles: enough draws between flushes that the extra
+// passes over the tiles cost less than the shading they let run alongside.
+constexpr int kSoftwareFlushTriangles = 8000;
+
 }  // namespace
 
 WindowBackend::WindowBackend(Engine& engine, SdlWindow& window, Options options)
     : engine_(engine), window_(window) {
   textures_ = std::make_unique<GlTextureCache>();
+  if (RenderQuality::isSoftwareRasteriser(window.rendererName()) && options.renderer.flushTriangles == 0)
+    options.renderer.flushTriangles = kSoftwareFlushTriangles;
   scene_ = std::make_unique<GlRenderer>(engine.log(), *textures_, options.renderer);
   ui_ = std::make_unique<UiRenderer>(engine.log(), *textures_);
   if (options.audio) audio_ = std::make_unique<OpenAlAudio>(engine.log());

@@ -57,13 +57,15 @@ void RenderQuality::setRenderScale(float scale) {
   engine_.settings().setFloat(kRenderScaleKey, scale == 0 ? 0.0f : std::clamp(scale, kMinRenderScale, 1.0f));
 }
 
-QualityTier RenderQuality::defaultFor(std::string_view rendererName, unsigned threads) {
+bool RenderQuality::isSoftwareRasteriser(std::string_view rendererName) {
   std::string lower(rendererName);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  const bool software =
-      lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
-      lower.find("swrast") != std::string::npos || lower.find("software") != std::string::npos;
-  if (!software || threads >= 6) return QualityTier::High;
+  return lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
+         lower.find("swrast") != std::string::npos || lower.find("software") != std::string::npos;
+}
+
+QualityTier RenderQuality::defaultFor(std::string_view rendererName, unsigned threads) {
+  if (!isSoftwareRasteriser(rendererName) || threads >= 6) return QualityTier::High;
   return threads >= 2 ? QualityTier::Medium : QualityTier::Low;
 }
 

@@ -55,6 +55,8 @@ class RenderQuality : public Service {
   // "medium" on two to five, "low" on one. `threads` is the rasteriser's (LP_NUM_THREADS when set,
   // else the machine's cores).
   static QualityTier defaultFor(std::string_view rendererName, unsigned threads);
+  // Whether the OpenGL renderer's name is a software rasteriser's (llvmpipe, softpipe, swrast).
+  static bool isSoftwareRasteriser(std::string_view rendererName);
   // The rasteriser threads defaultFor counts: LP_NUM_THREADS when it is a number, else the cores.
   static unsigned rasteriserThreads();
 
