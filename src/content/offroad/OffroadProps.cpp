@@ -146,22 +146,22 @@ struct KindLook {
 // Errors (see MeshPatch) worked out for the 60-degree view at 720 rows, the scene's fog and the
 // high tier's 4 detail pixels: trees turn coarse from about 30 m and go at about 200 m, where the
 // fog has half hidden them; bushes, fences and rocks go from 100 to 120 m. Lower tiers allow more
-// pixels, and so drop them nearer.
+// pixels, and so drop them nearer. (Not a measured error: the distances are what was chosen.)
 KindLook lookOf(Kind kind) {
   switch (kind) {
     case Kind::BroadleafTree:
-      return {"props/tree_broadleaf", 0.045f, 0.55f};
+      return {"props/tree_broadleaf", 0.18f, 2.2f};
     case Kind::Pine:
-      return {"props/tree_pine", 0.045f, 0.55f};
+      return {"props/tree_pine", 0.18f, 2.2f};
     case Kind::Bush:
-      return {"props/bush", 0.035f, 0.17f};
+      return {"props/bush", 0.14f, 0.68f};
     case Kind::Rock:
     case Kind::Stone:
-      return {"props/rock", 0.035f, 0.22f};
+      return {"props/rock", 0.14f, 0.88f};
     case Kind::Fence:
-      return {"props/fence", 0.025f, 0.17f};
+      return {"props/fence", 0.1f, 0.68f};
   }
-  return {"props/rock", 0.035f, 0.22f};
+  return {"props/rock", 0.14f, 0.88f};
 }
 
 const char* nameOf(Kind kind) {
@@ -287,7 +287,7 @@ GameObject* OffroadProps::build(Engine& engine) {
 }
 
 void OffroadProps::addRouteSigns(Engine& engine, GameObject& signs, int slot) {
-  const KindLook look{"props/route_sign", 0.06f, 2.0f};
+  const KindLook look{"props/route_sign", 0.12f, 4.0f};
   const MeshPtr mesh = levelledMesh(engine, look.model, look.switchError, look.vanishError);
   const MaterialPtr plain = makeMaterial({1, 1, 1, 1}, nullptr, "routesign");
   for (const Level& level : kLevels) {

@@ -30,10 +30,10 @@ constexpr float kCoarseRowSpacing = 5;
 const std::vector<float> kCoarseColumns{-OffroadTracks::kHalfWidth, 0.0f, OffroadTracks::kHalfWidth};
 constexpr float kCoarseLift = 0.25f;
 constexpr float kPieceLength = 40;
-// Levels of detail (see MeshPatch): coarse from about 60 m, gone from about 250 m, where the fog
-// leaves little more than the ground's own brown.
-constexpr float kCoarseError = 0.18f;
-constexpr float kVanishError = 1.9f;
+// Levels of detail (see MeshPatch), at the high tier's 4 detail pixels: coarse from about 60 m,
+// gone from about 250 m, where the fog leaves little more than the ground's own brown.
+constexpr float kCoarseError = 0.36f;
+constexpr float kVanishError = 3.8f;
 
 // The ground under the strip at (x, z), raised by as much as the ground bulges there (its height
 // over the mean of its neighbours a row apart), so that the strip's straight edges between rows

@@ -39,10 +39,13 @@ in vec2 vUv;
 in vec4 vColor;
 in float vAlphaOnly;
 uniform sampler2D uTexture;
+uniform sampler2D uFont;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec4 t = texture(uTexture, vUv);
-  fragColor = vAlphaOnly > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+  if (vAlphaOnly > 0.5)
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vUv).r);
+  else
+    fragColor = vColor * texture(uTexture, vUv);
 }
 )";
 
@@ -73,7 +76,7 @@ glm::vec2 squareEdge(float degrees) {
 constexpr int kShadowSize = 64;
 constexpr float kShadowAlpha = 0.45f;
 
-GLuint makeShadowTexture() {
+std::vector<std::uint8_t> shadowPicture() {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kShadowSize) * kShadowSize * 4, 255);
   const float half = kShadowSize / 2.0f;
   for (int y = 0; y < kShadowSize; ++y)
@@ -84,22 +87,18 @@ GLuint makeShadowTexture() {
       const float t = std::clamp(1.0f - (d + 4) / 22, 0.0f, 1.0f);
       pixels[(static_cast<std::size_t>(y) * kShadowSize + x) * 4 + 3] = static_cast<std::uint8_t>(t * t * 255);
     }
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kShadowSize, kShadowSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  return texture;
+  return pixels;
 }
 
 }  // namespace
 
 UiRenderer::UiRenderer(Log& log, GlTextureCache& textures)
-    : log_(log), textures_(textures), program_(kUiVertex, kUiFragment, "UI", log), font_(log) {
+    : log_(log),
+      textures_(textures),
+      program_(kUiVertex, kUiFragment, "UI", log),
+      font_(log),
+      atlas_(textures),
+      shadowPixels_(shadowPicture()) {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -117,30 +116,34 @@ UiRenderer::UiRenderer(Log& log, GlTextureCache& textures)
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(Vertex, alphaOnly)));
   glBindVertexArray(0);
-  shadowTexture_ = makeShadowTexture();
 }
 
 UiRenderer::~UiRenderer() {
-  glDeleteTextures(1, &shadowTexture_);
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
 }
 
 void UiRenderer::addTriangle(GLuint texture, const Vertex& a, const Vertex& b, const Vertex& c) {
   if (texture != batchTexture_) {
-    flush();
+    // A batch of glyphs alone reads no picture: it takes this one's.
+    if (batchTexture_ != 0) flush();
     batchTexture_ = texture;
   }
   vertices_.insert(vertices_.end(), {a, b, c});
 }
 
+void UiRenderer::addGlyphTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+  vertices_.insert(vertices_.end(), {a, b, c});
+}
+
 void UiRenderer::flush() {
   if (vertices_.empty()) return;
+  atlas_.prepareForDraw();
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, batchTexture_);
+  glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : textures_.white());
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
   ++drawCalls_;
   vertices_.clear();
@@ -159,7 +162,8 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
   if (image.dropShadow() > 0) addShadow(image, rect, color.a);
   TexturePtr sprite;
   if (!image.sprite().empty()) sprite = TextureLibrary::of(engine).find(image.sprite(), &engine.log());
-  const GLuint texture = textures_.texture(sprite);
+  const UiAtlas::Region picture = atlas_.find(sprite);
+  const GLuint texture = picture.texture;
   // CPU textures keep their top row at v = 0; render targets have OpenGL's bottom row there.
   const bool flipped = sprite && sprite->isRenderTarget();
   const glm::u8vec4 c = toBytes(color);
@@ -172,11 +176,11 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
   auto at = [&](glm::vec2 f) {
     const glm::vec2 d = rect.min + f * rect.size - centre;
     const glm::vec2 p = centre + glm::vec2(d.x * turn.x - d.y * turn.y, d.x * turn.y + d.y * turn.x);
-    return Vertex{p, {f.x, flipped ? f.y : 1.0f - f.y}, c, 0.0f};
+    return Vertex{p, picture.map({f.x, flipped ? f.y : 1.0f - f.y}), c, 0.0f};
   };
   const float fill = image.fillAmount();
   if (image.fillMethod() == FillMethod::None && image.sliceBorder() > 0 && sprite) {
-    addSliced(texture, rect.min, rect.max(), image.sliceBorder(), 0.25f, c, flipped);
+    addSliced(picture, rect.min, rect.max(), image.sliceBorder(), 0.25f, c, flipped);
     return;
   }
   switch (image.fillMethod()) {
@@ -210,11 +214,13 @@ void UiRenderer::addFocusFrame(const UiRect& rect) {
   auto frame = [&](float outset, float width, glm::vec4 colour) {
     const glm::vec2 lo = rect.min - glm::vec2(outset), hi = rect.max() + glm::vec2(outset);
     const glm::u8vec4 c = toBytes(colour);
+    const UiAtlas::Region white = atlas_.find(nullptr);
+    const glm::vec2 uv = white.map({0.5f, 0.5f});
     auto quad = [&](glm::vec2 a, glm::vec2 b) {
-      const Vertex v00{a, {0.5f, 0.5f}, c, 0}, v11{b, {0.5f, 0.5f}, c, 0};
-      const Vertex v01{{a.x, b.y}, {0.5f, 0.5f}, c, 0}, v10{{b.x, a.y}, {0.5f, 0.5f}, c, 0};
-      addTriangle(textures_.white(), v00, v01, v11);
-      addTriangle(textures_.white(), v00, v11, v10);
+      const Vertex v00{a, uv, c, 0}, v11{b, uv, c, 0};
+      const Vertex v01{{a.x, b.y}, uv, c, 0}, v10{{b.x, a.y}, uv, c, 0};
+      addTriangle(white.texture, v00, v01, v11);
+      addTriangle(white.texture, v00, v11, v10);
     };
     quad(lo, {hi.x, lo.y + width});
     quad({lo.x, hi.y - width}, hi);
@@ -225,8 +231,8 @@ void UiRenderer::addFocusFrame(const UiRect& rect) {
   frame(kWidth, kWidth, kFocusColour);
 }
 
-void UiRenderer::addSliced(GLuint texture, glm::vec2 lo, glm::vec2 hi, float border, float uvBorder,
-                           glm::u8vec4 color, bool flipped) {
+void UiRenderer::addSliced(const UiAtlas::Region& picture, glm::vec2 lo, glm::vec2 hi, float border,
+                           float uvBorder, glm::u8vec4 color, bool flipped) {
   // A rectangle smaller than two corners shrinks its corners to fit.
   const glm::vec2 b = glm::min(glm::vec2(border), (hi - lo) * 0.5f);
   const float xs[4] = {lo.x, lo.x + b.x, hi.x - b.x, hi.x};
@@ -235,13 +241,13 @@ void UiRenderer::addSliced(GLuint texture, glm::vec2 lo, glm::vec2 hi, float bor
   auto vertex = [&](int i, int j) {
     // Canvas y runs up, a CPU texture's v down.
     const float v = flipped ? us[j] : 1 - us[j];
-    return Vertex{{xs[i], ys[j]}, {us[i], v}, color, 0.0f};
+    return Vertex{{xs[i], ys[j]}, picture.map({us[i], v}), color, 0.0f};
   };
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-      addTriangle(texture, vertex(i, j), vertex(i, j + 1), vertex(i + 1, j + 1));
-      addTriangle(texture, vertex(i, j), vertex(i + 1, j + 1), vertex(i + 1, j));
+      addTriangle(picture.texture, vertex(i, j), vertex(i, j + 1), vertex(i + 1, j + 1));
+      addTriangle(picture.texture, vertex(i, j), vertex(i + 1, j + 1), vertex(i + 1, j));
     }
 }
 
@@ -252,7 +258,8 @@ void UiRenderer::addShadow(const Image& image, const UiRect& rect, float alpha) 
   const glm::vec2 lo = rect.min + offset - glm::vec2(depth), hi = rect.max() + offset + glm::vec2(depth);
   // Each corner spans the spread and the image's own rounding, so the fade runs round the corner.
   const float corner = std::max(image.sliceBorder(), depth) + depth;
-  addSliced(shadowTexture_, lo, hi, corner, 0.5f, toBytes({0, 0, 0, kShadowAlpha * alpha}), false);
+  addSliced(atlas_.own(&shadowPixels_, kShadowSize, kShadowSize, shadowPixels_), lo, hi, corner, 0.5f,
+            toBytes({0, 0, 0, kShadowAlpha * alpha}), false);
 }
 
 void UiRenderer::addText(const Text& text, const UiRect& rect, float pixelsPerUnit) {
@@ -280,8 +287,8 @@ void UiRenderer::addText(const Text& text, const UiRect& rect, float pixelsPerUn
       const glm::vec2 lo = origin + q.min, hi = origin + q.max;
       const Vertex tl{{lo.x, hi.y}, q.uvMin, c, 1}, tr{hi, {q.uvMax.x, q.uvMin.y}, c, 1};
       const Vertex bl{lo, {q.uvMin.x, q.uvMax.y}, c, 1}, br{{hi.x, lo.y}, q.uvMax, c, 1};
-      addTriangle(font_.texture(), bl, tl, tr);
-      addTriangle(font_.texture(), bl, tr, br);
+      addGlyphTriangle(bl, tl, tr);
+      addGlyphTriangle(bl, tr, br);
     }
   }
 }
@@ -301,6 +308,11 @@ void UiRenderer::render(Engine& engine, glm::ivec2 drawable) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   program_.use();
   glUniform1i(program_.uniform("uTexture"), 0);
+  glUniform1i(program_.uniform("uFont"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, font_.valid() ? font_.texture() : textures_.white());
+  glActiveTexture(GL_TEXTURE0);
+  atlas_.beginFrame();
   glUniform2f(program_.uniform("uCanvasSize"), canvasSize_.x, canvasSize_.y);
   glBindVertexArray(vao_);
   batchTexture_ = 0;

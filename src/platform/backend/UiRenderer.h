@@ -6,7 +6,9 @@
 // soft drop shadow under it when it asks (the renderer's own blurred texture). A control's own image shows its state:
 // darker while pressed, darker and half transparent when not interactable. Texts: DejaVu Sans
 // through stb_truetype, wrapped to their rectangle and aligned in it. All of it goes out in a few
-// draws: consecutive quads with the same texture share one.
+// draws: the small pictures share one texture (UiAtlas) and the glyphs are read from a second
+// one bound beside it, so consecutive quads share a draw until a picture with a texture of its own
+// (the minimap's view) comes between them.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -18,6 +20,7 @@
 #include "platform/backend/FontAtlas.h"
 #include "platform/backend/GlProgram.h"
 #include "platform/backend/GlTextureCache.h"
+#include "platform/backend/UiAtlas.h"
 
 namespace fm {
 
@@ -48,21 +51,24 @@ class UiRenderer {
     float alphaOnly;  // 1: the texture's red channel is coverage (glyphs)
   };
   void addImage(Engine& engine, const Image& image, const UiRect& rect);
-  // Nine parts of `texture` over [lo, hi]: corners `border` canvas units, `uvBorder` of the texture.
-  void addSliced(GLuint texture, glm::vec2 lo, glm::vec2 hi, float border, float uvBorder, glm::u8vec4 color,
-                 bool flipped);
+  // Nine parts of a picture over [lo, hi]: corners `border` canvas units, `uvBorder` of the picture.
+  void addSliced(const UiAtlas::Region& picture, glm::vec2 lo, glm::vec2 hi, float border, float uvBorder,
+                 glm::u8vec4 color, bool flipped);
   void addShadow(const Image& image, const UiRect& rect, float alpha);
   void addText(const Text& text, const UiRect& rect, float pixelsPerUnit);
   void addFocusFrame(const UiRect& rect);
   void addTriangle(GLuint texture, const Vertex& a, const Vertex& b, const Vertex& c);
+  // Glyphs read the font's texture, bound beside the batch's: they join any batch.
+  void addGlyphTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
   void flush();
 
   Log& log_;
   GlTextureCache& textures_;
   GlProgram program_;
   FontAtlas font_;
+  UiAtlas atlas_;
   GLuint vao_ = 0, vbo_ = 0;
-  GLuint shadowTexture_ = 0;
+  std::vector<std::uint8_t> shadowPixels_;  // the drop shadow's picture, kept for refilling the atlas
   std::vector<Vertex> vertices_;
   GLuint batchTexture_ = 0;
   glm::vec2 canvasSize_{1280, 720};

@@ -1,0 +1,108 @@
+#include "platform/backend/UiAtlas.h"
+
+#include <algorithm>
+
+namespace fm {
+
+namespace {
+
+constexpr int kWhiteSide = 8;
+
+}  // namespace
+
+UiAtlas::UiAtlas(GlTextureCache& textures) : textures_(textures) {
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  clear();
+}
+
+UiAtlas::~UiAtlas() {
+  if (texture_) glDeleteTextures(1, &texture_);
+}
+
+void UiAtlas::clear() {
+  entries_.clear();
+  shelfX_ = shelfY_ = shelfHeight_ = 0;
+  full_ = false;
+  const std::vector<std::uint8_t> white(kWhiteSide * kWhiteSide * 4, 255);
+  insert(kWhiteSide, kWhiteSide, white.data(), white_);
+}
+
+void UiAtlas::beginFrame() {
+  if (full_) clear();
+}
+
+UiAtlas::Region UiAtlas::find(const TexturePtr& texture) {
+  if (!texture) return white_;
+  const bool own = texture->isRenderTarget() || !texture->smooth() || texture->width() > kMaxSide ||
+                   texture->height() > kMaxSide || texture->width() <= 0 || texture->height() <= 0 ||
+                   texture->pixels().size() < static_cast<std::size_t>(texture->width()) * texture->height() * 4;
+  if (own) return {textures_.texture(texture), {0, 0, 1, 1}};
+  auto it = entries_.find(texture.get());
+  if (it != entries_.end() && it->second.owner.lock() == texture && it->second.revision == texture->revision())
+    return it->second.region;
+  // New, changed, or another texture at a freed one's address: copied in afresh (a changed
+  // picture's old space stays taken until the atlas is next emptied).
+  Entry e;
+  e.owner = texture;
+  e.revision = texture->revision();
+  if (!insert(texture->width(), texture->height(), texture->pixels().data(), e.region))
+    return {textures_.texture(texture), {0, 0, 1, 1}};
+  return (entries_[texture.get()] = e).region;
+}
+
+UiAtlas::Region UiAtlas::own(const void* key, int width, int height, const std::vector<std::uint8_t>& rgba) {
+  if (auto it = entries_.find(key); it != entries_.end()) return it->second.region;
+  Entry e;
+  if (!insert(width, height, rgba.data(), e.region)) return white_;
+  return (entries_[key] = e).region;
+}
+
+bool UiAtlas::insert(int width, int height, const std::uint8_t* rgba, Region& region) {
+  const int w = width + 2 * kBorder, h = height + 2 * kBorder;
+  if (shelfX_ + w > kSize) {
+    shelfY_ += shelfHeight_;
+    shelfX_ = shelfHeight_ = 0;
+  }
+  if (w > kSize || shelfY_ + h > kSize) {
+    full_ = true;
+    return false;
+  }
+  // The picture with its edge pixels repeated out over the border.
+  std::vector<std::uint8_t> padded(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    const int sy = std::clamp(y - kBorder, 0, height - 1);
+    for (int x = 0; x < w; ++x) {
+      const int sx = std::clamp(x - kBorder, 0, width - 1);
+      std::copy_n(rgba + (static_cast<std::size_t>(sy) * width + sx) * 4, 4,
+                  padded.begin() + (static_cast<std::ptrdiff_t>(y) * w + x) * 4);
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, w, h, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+  // Rows are stored top row first, at v = 0 as in a texture of the picture's own.
+  region.texture = texture_;
+  region.rect = {static_cast<float>(shelfX_ + kBorder) / kSize, static_cast<float>(shelfY_ + kBorder) / kSize,
+                 static_cast<float>(width) / kSize, static_cast<float>(height) / kSize};
+  shelfX_ += w;
+  shelfHeight_ = std::max(shelfHeight_, h);
+  mipmapsStale_ = true;
+  return true;
+}
+
+void UiAtlas::prepareForDraw() {
+  if (!mipmapsStale_) return;
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  mipmapsStale_ = false;
+}
+
+}  // namespace fm

@@ -1,0 +1,73 @@
+// The UI's small pictures packed into one texture, so that a screen of buttons, icons and panels
+// goes out in a few draws instead of one per picture (each draw costs a software rasteriser a
+// noticeable slice of the frame).
+//
+// Pictures up to kMaxSide pixels a side are copied in on first use, each with a border of its own
+// edge pixels so that filtering near its edge does not bleed in a neighbour; render targets, bigger
+// pictures and nearest-filtered ones keep their own textures. A picture whose pixels change is
+// copied again. When the atlas is full the picture that did not fit draws from its own texture,
+// and the atlas starts empty at the next frame and fills again with what is drawn.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/GlTextureCache.h"
+#include "platform/render/Texture.h"
+
+namespace fm {
+
+class UiAtlas {
+ public:
+  static constexpr int kSize = 1024;
+  static constexpr int kMaxSide = 256;
+  static constexpr int kBorder = 4;  // two mipmap levels down it is still a pixel
+
+  // Where a picture is drawn from: a texture and the rectangle of it the picture's uvs map into
+  // (offset.xy, scale.zw, in the texture's uvs).
+  struct Region {
+    GLuint texture = 0;
+    glm::vec4 rect{0, 0, 1, 1};
+    glm::vec2 map(glm::vec2 uv) const { return glm::vec2(rect.x, rect.y) + uv * glm::vec2(rect.z, rect.w); }
+  };
+
+  explicit UiAtlas(GlTextureCache& textures);
+  ~UiAtlas();
+  UiAtlas(const UiAtlas&) = delete;
+  UiAtlas& operator=(const UiAtlas&) = delete;
+
+  // Called once a frame before anything is looked up: empties a full atlas.
+  void beginFrame();
+  // The region of `texture` (null: plain white).
+  Region find(const TexturePtr& texture);
+  // The region of a picture the UI renderer makes itself, under `key`, copied in once.
+  Region own(const void* key, int width, int height, const std::vector<std::uint8_t>& rgba);
+  // Before a draw from the atlas: brings its smaller mipmap levels up to date after copies.
+  void prepareForDraw();
+
+ private:
+  struct Entry {
+    std::weak_ptr<const Texture> owner;  // expired for own pictures
+    std::uint64_t revision = 0;
+    Region region;
+  };
+  // Copies the picture in; false when it does not fit.
+  bool insert(int width, int height, const std::uint8_t* rgba, Region& region);
+  void clear();
+
+  GlTextureCache& textures_;
+  GLuint texture_ = 0;
+  std::unordered_map<const void*, Entry> entries_;
+  // Shelf packing: pictures left to right in rows as tall as their tallest.
+  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  bool full_ = false;
+  bool mipmapsStale_ = false;
+  Region white_;
+};
+
+}  // namespace fm
