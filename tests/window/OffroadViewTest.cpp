@@ -106,6 +106,11 @@ TEST_F(OffroadViewTest, RickshawModelDrawsOverItsPhysicsBody) {
   ASSERT_TRUE(model->getComponent<MeshRenderer>());
   engine->findComponent<SmooothFollow>()->setEnabled(false);
   RenderWorld::of(*engine).sun()->setShadows(false);  // a shadow is not the model
+  // Nor is the HUD: the minimap's picture shimmers a little from frame to frame as it follows the
+  // vehicle, and one stray pixel would stretch the model's box.
+  GameObject* hud = engine->findByName("HUD");
+  ASSERT_TRUE(hud);
+  hud->setActive(false);
   Camera* camera = Camera::main(*engine);
   const Transform& body = vehicle->transform();
   // The physics: the chassis box and each wheel's sphere, in world space.

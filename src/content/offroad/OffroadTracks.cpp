@@ -22,10 +22,11 @@ namespace {
 using namespace OffroadLayout;
 
 // Rows of the strip this far apart along the leg, and its columns across (metres from the centre
-// line): the rims, the two ruts with their sides, the crown between them. Further out, fewer.
+// line): enough for the strip to follow the ground's folds; the ruts and rims are in its texture.
+// Further out, fewer.
 constexpr float kRowSpacing = 1.25f;
-const std::vector<float> kFineColumns{-OffroadTracks::kHalfWidth, -3.45f, -2.6f, -1.75f, -0.9f, -0.65f, -0.4f, 0.0f,
-                                      0.4f, 0.65f, 0.9f, 1.75f, 2.6f, 3.45f, OffroadTracks::kHalfWidth};
+const std::vector<float> kFineColumns{-OffroadTracks::kHalfWidth, -OffroadTracks::kHalfWidth / 2, 0.0f,
+                                      OffroadTracks::kHalfWidth / 2, OffroadTracks::kHalfWidth};
 constexpr float kCoarseRowSpacing = 5;
 const std::vector<float> kCoarseColumns{-OffroadTracks::kHalfWidth, 0.0f, OffroadTracks::kHalfWidth};
 constexpr float kCoarseLift = 0.25f;
@@ -34,6 +35,11 @@ constexpr float kPieceLength = 40;
 // gone from about 250 m, where the fog leaves little more than the ground's own brown.
 constexpr float kCoarseError = 0.36f;
 constexpr float kVanishError = 3.8f;
+// The earth's texture spans the strip's width and this many metres along it, then repeats; the
+// mottling's noise repeats after the same length (kMottleCellsPerMetre * kTextureLength cells).
+constexpr float kTextureLength = 20;
+constexpr float kMottleCellsPerMetre = 0.35f;
+constexpr int kTextureWidth = 128, kTextureHeight = 256;
 
 // The ground under the strip at (x, z), raised by as much as the ground bulges there (its height
 // over the mean of its neighbours a row apart), so that the strip's straight edges between rows
@@ -41,7 +47,7 @@ constexpr float kVanishError = 3.8f;
 float groundHeight(const HeightGrid& grid, float x, float z) {
   const float h = OffroadTerrain::kHalfSize;
   auto at = [&](float dx, float dz) { return grid.heightAt(x + dx + h, z + dz + h); };
-  const float here = at(0, 0), reach = 0.7f;
+  const float here = at(0, 0), reach = OffroadTracks::kHalfWidth / 4;
   const float bulgeX = here - (at(reach, 0) + at(-reach, 0)) / 2;
   const float bulgeZ = here - (at(0, reach) + at(0, -reach)) / 2;
   return here + std::max(bulgeX, 0.0f) + std::max(bulgeZ, 0.0f);
@@ -71,17 +77,44 @@ float noise(float x, float y, int period, std::uint32_t seed) {
          (at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx) * sy;
 }
 
+// Packed earth, mottled along the track; darker down the ruts and at the rims. The mottling repeats
+// every `periodCells` of its noise along the track.
+glm::u8vec4 earth(float across, float along, int periodCells) {
+  const float mottle = noise(across * 0.8f, along * kMottleCellsPerMetre, periodCells, 3u);
+  glm::vec3 c = glm::vec3(0.56f, 0.43f, 0.29f) * (0.86f + 0.22f * mottle);
+  // Soft profiles rather than lines: a worn rut about 20 cm wide under each wheel, the rim darkening
+  // over its last 35 cm, a lighter crown between the ruts.
+  const float a = std::abs(across);
+  const float rut = (a - 0.65f) / 0.1f, crown = a / 0.3f;
+  c *= 1 - 0.3f * std::exp(-rut * rut);
+  const float rimStart = OffroadTracks::kHalfWidth - 0.35f;
+  const float rim = std::clamp((a - rimStart) / 0.35f, 0.0f, 1.0f);
+  c *= 1 - 0.22f * rim * rim * (3 - 2 * rim);
+  c *= 1 + 0.05f * std::exp(-crown * crown);
+  return glm::u8vec4(glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f, 255);
+}
+
 }  // namespace
 
 glm::u8vec4 OffroadTracks::earthColour(float across, float along) {
-  // Packed earth, mottled along the track; darker down the ruts and at the rims.
-  const float mottle = noise(across * 0.8f, along * 0.35f, 1 << 20, 3u);
-  glm::vec3 c = glm::vec3(0.56f, 0.43f, 0.29f) * (0.86f + 0.22f * mottle);
-  const float a = std::abs(across);
-  if (std::abs(a - 0.65f) < 0.05f) c *= 0.7f;
-  if (a > kHalfWidth - 0.05f) c *= 0.78f;
-  if (a < 0.05f) c *= 1.05f;
-  return glm::u8vec4(glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f, 255);
+  return earth(across, along, 1 << 20);
+}
+
+TexturePtr OffroadTracks::earthTexture() {
+  // Columns run across the strip, rim to rim; rows down it, kTextureLength metres in all; each
+  // pixel is the earth at its centre.
+  auto t = std::make_shared<Texture>("trackearth", kTextureWidth, kTextureHeight);
+  const int period = static_cast<int>(std::lround(kTextureLength * kMottleCellsPerMetre));
+  const float pixelAcross = 2 * kHalfWidth / kTextureWidth;
+  for (int y = 0; y < kTextureHeight; ++y)
+    for (int x = 0; x < kTextureWidth; ++x) {
+      const float across = -kHalfWidth + (static_cast<float>(x) + 0.5f) * pixelAcross;
+      const float along = (static_cast<float>(y) + 0.5f) * kTextureLength / kTextureHeight;
+      t->setPixel(x, y, earth(across, along, period));
+    }
+  t->setRepeat(true);
+  t->markChanged();
+  return t;
 }
 
 MeshPtr OffroadTracks::stripMesh(const HeightGrid& ground, glm::vec2 a, glm::vec2 b) {
@@ -109,7 +142,7 @@ MeshPtr OffroadTracks::stripMesh(const HeightGrid& ground, glm::vec2 a, glm::vec
         const glm::vec2 p = a + along * d + right * across;
         MeshVertex v;
         v.position = {p.x, groundHeight(ground, p.x, p.y) + lift, p.y};
-        v.color = earthColour(columns[c], d);
+        v.uv = {(columns[c] + kHalfWidth) / (2 * kHalfWidth), d / kTextureLength};
         // The ground's normal, so the strip takes the same light as the hill under it.
         v.normal = groundNormal(ground, p.x, p.y);
         vertices.push_back(v);
@@ -186,6 +219,7 @@ GameObject* OffroadTracks::build(Engine& engine) {
   // The meshes, built once per run: every leg's strip, then every yard.
   struct Meshes {
     std::vector<MeshPtr> strips, yards;
+    TexturePtr texture;
   };
   const auto meshes = RunCache::of(engine).get<Meshes>("offroad.tracks", [&] {
     const auto grid = OffroadTerrain::grid(engine);
@@ -197,20 +231,22 @@ GameObject* OffroadTracks::build(Engine& engine) {
     std::vector<glm::vec2> yards(kSlots.begin(), kSlots.end());
     for (const Level& l : kLevels) yards.insert(yards.end(), {l.pickup, l.drop});
     for (const glm::vec2& y : yards) m.yards.push_back(yardMesh(*grid, y));
+    m.texture = earthTexture();
     return m;
   });
   GameObject* root = engine.createObject("Tracks");
-  const MaterialPtr earth = makeMaterial({1, 1, 1, 1}, nullptr, "track");
+  const MaterialPtr plainEarth = makeMaterial({1, 1, 1, 1}, nullptr, "track");
+  const MaterialPtr texturedEarth = makeMaterial({1, 1, 1, 1}, meshes->texture, "track");
   int leg = 0;
   for (const MeshPtr& strip : meshes->strips) {
     // Legs meet in the yards; where one crosses another on the way, each lies a few millimetres
     // over the one before (in a cycle of four), so that one shows instead of a flicker of both.
     GameObject* o = engine.createObject("Track", root);
     o->transform().setPosition({0, kLegStep * static_cast<float>(leg++ % 4), 0});
-    o->addComponent<MeshRenderer>(strip, earth)->setCastShadows(false);
+    o->addComponent<MeshRenderer>(strip, texturedEarth)->setCastShadows(false);
   }
   for (const MeshPtr& yard : meshes->yards)
-    engine.createObject("Yard", root)->addComponent<MeshRenderer>(yard, earth)->setCastShadows(false);
+    engine.createObject("Yard", root)->addComponent<MeshRenderer>(yard, plainEarth)->setCastShadows(false);
   return root;
 }
 

@@ -1,13 +1,15 @@
 // The dirt tracks as a driver reads them: along every level leg a strip of packed earth with two
 // darker wheel ruts and a darker rim along its slightly wandering edges, between round yards at the
-// spawn slots and level points, laid a few centimetres
-// over the ground (whose coarse vertex colours alone only smear the track into the hills). Opaque
-// and coloured per vertex, so that it costs no blending and no texture.
+// spawn slots and level points, laid a few centimetres over the ground (whose coarse vertex colours
+// alone only smear the track into the hills). Opaque, so that it costs no blending; the strips
+// take the ruts and rims from one texture across their width, so that a few columns of triangles
+// are enough, and the yards are coloured per vertex.
 #pragma once
 
 #include <glm/glm.hpp>
 
 #include "platform/render/Mesh.h"
+#include "platform/render/Texture.h"
 
 namespace fm {
 
@@ -36,6 +38,9 @@ class OffroadTracks {
   // The earth's colour `across` metres from the centre line and `along` metres down the leg: ruts at
   // the wheels and rims at the edges darker.
   static glm::u8vec4 earthColour(float across, float along);
+  // The strips' texture: the earth's colours across the whole width (u 0..1 rim to rim) and down
+  // 20 m of it (v), repeating along.
+  static TexturePtr earthTexture();
   // A root "Tracks" with one strip per leg and a yard at every point (meshes built once per run).
   static GameObject* build(Engine& engine);
 };
