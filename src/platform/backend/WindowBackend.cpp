@@ -34,13 +34,17 @@ std::filesystem::path screenshotName(int count) {
 // About a quarter of a busy frame's triangles: enough draws between flushes that the extra
 // passes over the tiles cost less than the shading they let run alongside.
 constexpr int kSoftwareFlushTriangles = 8000;
+constexpr unsigned kFlushThreads = 4;
 
 }  // namespace
 
 WindowBackend::WindowBackend(Engine& engine, SdlWindow& window, Options options)
     : engine_(engine), window_(window) {
   textures_ = std::make_unique<GlTextureCache>();
-  if (RenderQuality::isSoftwareRasteriser(window.rendererName()) && options.renderer.flushTriangles == 0)
+  // With few threads the rasteriser has no time to spare while the draws are set up: there the
+  // flushes only add passes over the tiles.
+  if (RenderQuality::isSoftwareRasteriser(window.rendererName()) && options.renderer.flushTriangles == 0 &&
+      RenderQuality::rasteriserThreads() >= kFlushThreads)
     options.renderer.flushTriangles = kSoftwareFlushTriangles;
   scene_ = std::make_unique<GlRenderer>(engine.log(), *textures_, options.renderer);
   ui_ = std::make_unique<UiRenderer>(engine.log(), *textures_);
