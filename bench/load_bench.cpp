@@ -41,7 +41,6 @@ struct SceneCase {
 constexpr SceneCase kScenes[] = {
     {"menu", 0, nullptr},
     {"city", 1, "1"},
-    {"city", 1, "1"},
     {"offroad", 2, "2"},
 };
 
