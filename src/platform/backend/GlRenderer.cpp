@@ -255,9 +255,12 @@ bool sphereVisible(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, f
   return true;
 }
 
-// Meshes above this many triangles are cut into clusters of about kClusterTriangles each.
+// Meshes above this many triangles are cut into clusters of about kClusterTriangles each, at most
+// kMaxClusterCells a side: small enough that a block of the city mostly out of view, or out of the
+// shadow map's box, costs only the part that is in it.
 constexpr std::size_t kClusterThreshold = 4000;
-constexpr std::size_t kClusterTriangles = 1500;
+constexpr std::size_t kClusterTriangles = 300;
+constexpr int kMaxClusterCells = 32;
 
 // Fully fogged ground still stands out against the sky by about this fraction of its own contrast,
 // so fog hides a coarser level's error only down to it.
@@ -285,7 +288,7 @@ std::vector<GlRenderer::Cluster> clusterTriangles(const Mesh& mesh, std::vector<
         makeCluster({{0, static_cast<std::uint32_t>(idx.size()), 0}}, mesh.boundsMin(), mesh.boundsMax())};
   }
   const int cells =
-      std::clamp(static_cast<int>(std::ceil(std::sqrt(double(triangles) / kClusterTriangles))), 2, 16);
+      std::clamp(static_cast<int>(std::ceil(std::sqrt(double(triangles) / kClusterTriangles))), 2, kMaxClusterCells);
   const glm::vec3 lo = mesh.boundsMin(), size = glm::max(mesh.boundsMax() - lo, glm::vec3(1e-3f));
   std::vector<std::vector<std::uint32_t>> buckets(static_cast<std::size_t>(cells) * cells);
   for (std::size_t t = 0; t < triangles; ++t) {
