@@ -13,6 +13,10 @@ bun or short.
 import math
 from dataclasses import dataclass
 
+import bmesh
+import bpy
+from mathutils.bvhtree import BVHTree
+
 import fmblend as fb
 
 
@@ -60,14 +64,17 @@ def body(b, clothes_image):
     trousers = fb.material("trousers", b.trousers, roughness=0.8)
     shoes = fb.material("shoes", b.shoes, roughness=0.7)
     parts = []
+    hidden = []  # (part, [parts whose insides hide some of its faces])
 
     def part(obj, name):
         parts.append(fb.mark_part(obj, name))
         return obj
 
+    # A software rasteriser pays for every triangle, in the view and again in the shadow map, and
+    # a street holds many people: the rounding is only as fine as the silhouette needs.
     top = 0.62 * h if b.tunic else 0.9 * h
     torso = fb.box("torso", clothes, (0, (top + 1.47 * h) / 2, 0), (b.waist * 2 + 0.02, 1.47 * h - top, b.depth * 2),
-                   bevel=min(b.depth, 0.09), segments=3)
+                   bevel=min(b.depth, 0.09), segments=2)
     # Shoulders broader than the waist: widen the top of the torso.
     for v in torso.data.vertices:
         gy = v.co.z + torso.location.z
@@ -75,7 +82,11 @@ def body(b, clothes_image):
         v.co.x *= 1 + t * (b.shoulders / b.waist - 1) * 0.85
     fb.wrap_uv(torso)
     part(torso, "p_torso")
-    part(fb.box("pelvis", trousers, (0, 0.93 * h, 0), (b.waist * 2, 0.16 * h, b.depth * 1.8), bevel=0.05), "p_torso")
+    pelvis = None
+    if not b.tunic:  # (a tunic covers the hips whole)
+        pelvis = part(fb.box("pelvis", trousers, (0, 0.93 * h, 0), (b.waist * 2, 0.16 * h, b.depth * 1.8), bevel=0.05,
+                             segments=1), "p_torso")
+        hidden += [(pelvis, [torso]), (torso, [pelvis])]
     for side, sx in (("l", -1), ("r", 1)):
         s = b.shoulders
         shoulder = (sx * s, 1.42 * h, 0)
@@ -84,21 +95,70 @@ def body(b, clothes_image):
         sleeve = fb.tube("sleeve_" + side, clothes, [shoulder, elbow, (sx * (s + 0.022), 1.1 * h, 0.003)], 0.058)
         fb.wrap_uv(sleeve, around=1.0)
         part(sleeve, "p_upperarm_" + side)
-        part(fb.tube("forearm_" + side, skin, [(sx * (s + 0.021), 1.12 * h, 0), wrist], 0.045), "p_forearm_" + side)
-        part(fb.sphere("hand_" + side, skin, (sx * (s + 0.03), 0.86 * h, 0.025), (0.08, 0.11, 0.09), segments=8, rings=6),
+        forearm = part(fb.tube("forearm_" + side, skin, [(sx * (s + 0.021), 1.12 * h, 0), wrist], 0.045),
+                       "p_forearm_" + side)
+        hidden.append((forearm, [sleeve]))
+        part(fb.sphere("hand_" + side, skin, (sx * (s + 0.03), 0.86 * h, 0.025), (0.08, 0.11, 0.09), segments=8, rings=4),
              "p_hand_" + side)
         hip, knee, ankle = (sx * 0.1, 0.94 * h, 0), (sx * 0.1, 0.5 * h, 0.01), (sx * 0.1, 0.1 * h, -0.01)
-        part(fb.tube("leg_" + side, trousers, [hip, knee, ankle], 0.075 if not b.tunic else 0.07), "p_leg_" + side)
-        part(fb.box("shoe_" + side, shoes, (sx * 0.1, 0.045, 0.05), (0.1, 0.09, 0.26), bevel=0.03), "p_foot_" + side)
-    part(fb.cylinder("neck", skin, (0, 1.51 * h, 0), 0.1, 0.12 * h, vertices=8), "p_neck")
-    part(fb.sphere("head", skin, (0, 1.66 * h, 0.01), (0.2, 0.25, 0.22), segments=12, rings=8), "p_head")
-    part(fb.box("nose", skin, (0, 1.65 * h, 0.12), (0.035, 0.05, 0.04)), "p_head")
-    part(fb.sphere("hair", hair, (0, 1.72 * h, -0.005), (0.215, 0.16, 0.235), segments=12, rings=6), "p_head")
+        leg = part(fb.tube("leg_" + side, trousers, [hip, knee, ankle], 0.075 if not b.tunic else 0.07), "p_leg_" + side)
+        hidden.append((leg, [torso] + ([pelvis] if pelvis else [])))
+        part(fb.box("shoe_" + side, shoes, (sx * 0.1, 0.045, 0.05), (0.1, 0.09, 0.26), bevel=0.03, segments=1),
+             "p_foot_" + side)
+    neck = part(fb.cylinder("neck", skin, (0, 1.51 * h, 0), 0.1, 0.12 * h, vertices=8), "p_neck")
+    head = part(fb.sphere("head", skin, (0, 1.66 * h, 0.01), (0.2, 0.25, 0.22), segments=8, rings=6), "p_head")
+    nose = part(fb.box("nose", skin, (0, 1.65 * h, 0.12), (0.035, 0.05, 0.04)), "p_head")
+    cap = part(fb.sphere("hair", hair, (0, 1.72 * h, -0.005), (0.215, 0.16, 0.235), segments=8, rings=6), "p_head")
+    hidden += [(neck, [head, torso]), (nose, [head]), (head, [cap]), (cap, [head])]
     if b.bun:
-        part(fb.sphere("bun", hair, (0, 1.69 * h, -0.12), (0.11, 0.11, 0.1), segments=8, rings=6), "p_head")
+        bun = part(fb.sphere("bun", hair, (0, 1.69 * h, -0.12), (0.11, 0.11, 0.1), segments=8, rings=4), "p_head")
+        hidden.append((bun, [cap, head]))
+    drop_hidden_faces(hidden)
     mesh = fb.join("figure", parts)
+    # Two-step bevels and four-ring spheres turn 45 degrees from face to face: shaded smooth they
+    # still read round. The limbs' six sides (60 degrees) keep their facets.
+    mesh.data.auto_smooth_angle = math.radians(50)
     fb.bake_colors(mesh, first=clothes)
     return mesh
+
+
+def drop_hidden_faces(hidden, margin=0.004):
+    """Deletes each part's faces that lie wholly inside one of its covers (closed, convex parts
+    that move with it), more than `margin` metres under the cover's surface: a hair cap's
+    underside in the head, the ends of the neck in the head and the chest. Every cover is measured
+    whole, before any part loses a face, so two parts that hide each other's faces keep the
+    surface of the two together."""
+    objs = list(dict.fromkeys([o for o, _ in hidden] + [c for _, covers in hidden for c in covers]))
+    for o in objs:  # bevels made real, so that the faces judged are the faces drawn
+        for other in bpy.context.selected_objects:
+            other.select_set(False)
+        bpy.context.view_layer.objects.active = o
+        for mod in list(o.modifiers):
+            bpy.ops.object.modifier_apply(modifier=mod.name)
+
+    def world_points(o):
+        return [o.matrix_world @ v.co for v in o.data.vertices]
+
+    trees = {}
+    for o in objs:
+        trees[o.name] = BVHTree.FromPolygons(world_points(o), [tuple(p.vertices) for p in o.data.polygons])
+
+    def inside(tree, p):
+        loc, normal, _, dist = tree.find_nearest(p)
+        return loc is not None and dist > margin and (p - loc).dot(normal) < 0
+
+    doomed = {}
+    for o, covers in hidden:
+        points = world_points(o)
+        held = [{i for i, p in enumerate(points) if inside(trees[c.name], p)} for c in covers]
+        doomed[o.name] = [f.index for f in o.data.polygons if any(all(i in h for i in f.vertices) for h in held)]
+    for o, _ in hidden:
+        bm = bmesh.new()
+        bm.from_mesh(o.data)
+        bm.faces.ensure_lookup_table()
+        bmesh.ops.delete(bm, geom=[bm.faces[i] for i in doomed[o.name]], context="FACES")
+        bm.to_mesh(o.data)
+        bm.free()
 
 
 PART_BONES = {
