@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "content/offroad/OffroadLayout.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/HeightFieldCollider.h"
@@ -122,6 +123,29 @@ TEST_F(OffroadTerrainTest, HundredChunksOfFiveLevelsFinestExactErrorsGrowing) {
     for (std::size_t n = 1; n < patch.levels.size(); ++n)
       EXPECT_GE(patch.levels[n].error, patch.levels[n - 1].error) << "level " << n;
   }
+}
+
+// Only the chunks with sheer walls go into the shadow map: each canyon's walls cast (the chunks
+// where they stand), while most of the rolling ground does not.
+TEST_F(OffroadTerrainTest, CanyonWallsCastShadowsAndGentleHillsDoNot) {
+  auto patchAt = [&](glm::vec2 p) -> const MeshPatch* {
+    for (const MeshPatch& patch : mesh->patches())
+      if (p.x >= patch.boundsMin.x && p.x < patch.boundsMax.x && p.y >= patch.boundsMin.z && p.y < patch.boundsMax.z)
+        return &patch;
+    return nullptr;
+  };
+  for (const OffroadLayout::Canyon& c : OffroadLayout::kCanyons) {
+    const glm::vec2 along = glm::normalize(c.to - c.from), right(along.y, -along.x);
+    // Halfway along, just inside the rim on either side: on the wall.
+    for (float side : {-1.0f, 1.0f}) {
+      const MeshPatch* patch = patchAt((c.from + c.to) * 0.5f + right * side * (c.halfWidth - 2));
+      ASSERT_NE(patch, nullptr);
+      EXPECT_TRUE(patch->castsShadows) << "canyon from " << c.from.x << ", " << c.from.y;
+    }
+  }
+  int casting = 0;
+  for (const MeshPatch& patch : mesh->patches()) casting += patch.castsShadows;
+  EXPECT_LT(casting, static_cast<int>(mesh->patches().size()) / 2);
 }
 
 TEST_F(OffroadTerrainTest, FinestLevelIsTheHeightFunctionAtSamplesAndThePhysicsGroundBetween) {

@@ -1,8 +1,9 @@
 // The track strips: they lie just over the ground along the whole leg, never under it, as wide as
 // the track, with ruts and rims darker than the earth beside them; a leg of no length is an
-// empty strip.
+// empty strip. The strips take their ruts and rims from a texture that repeats down the track.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -57,6 +58,26 @@ TEST(OffroadTracksTest, TheEarthIsRuttedAtTheWheelsAndDarkerAtTheRims) {
   }
   EXPECT_LT(rut, beside * 0.85);
   EXPECT_LT(rim, beside * 0.9);
+  // The strips' texture has them where the wheels run: its columns span the width rim to rim, and
+  // its rows repeat seamlessly (the last row is as like the first as two neighbouring rows are).
+  const TexturePtr t = OffroadTracks::earthTexture();
+  auto column = [&](float across) {
+    return static_cast<int>((across + OffroadTracks::kHalfWidth) / (2 * OffroadTracks::kHalfWidth) * t->width());
+  };
+  auto red = [&](int x, int y) { return static_cast<double>(t->pixel(std::clamp(x, 0, t->width() - 1), y).r); };
+  double texRut = 0, texBeside = 0, texRim = 0, seam = 0, step = 0;
+  for (int y = 0; y < t->height(); ++y) {
+    texRut += red(column(0.65f), y) + red(column(-0.65f), y);
+    texBeside += 2 * red(column(1.6f), y);
+    texRim += red(0, y) + red(t->width() - 1, y);
+  }
+  for (int x = 0; x < t->width(); ++x) {
+    seam += std::abs(red(x, t->height() - 1) - red(x, 0));
+    step += std::abs(red(x, 1) - red(x, 0));
+  }
+  EXPECT_LT(texRut, texBeside * 0.85);
+  EXPECT_LT(texRim, texBeside * 0.9);
+  EXPECT_LT(seam, 2 * step + t->width());
 }
 
 }  // namespace

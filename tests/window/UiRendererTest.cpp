@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include "platform/render/Texture.h"
+#include "platform/render/TextureLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -158,6 +160,43 @@ TEST_F(UiRendererTest, ButtonsLookPressedAndDisabled) {
   EXPECT_EQ(pressed.r, pressed.g);
   EXPECT_NE(disabled, normal);
   EXPECT_NE(disabled, pressed) << "half transparent: the scene shows through";
+}
+
+// The small pictures share one texture: each still shows its own pixels the right way up, a picture
+// whose pixels change shows the change, and more pictures than the shared texture holds still draw
+// (from textures of their own).
+TEST_F(UiRendererTest, PicturesKeepTheirOwnPixelsWhenSharingATexture) {
+  auto& library = TextureLibrary::of(*engine);
+  // Magenta over cyan (rows are stored top first), and a column of solid ones, each 256 square so
+  // that a dozen overflow the shared texture.
+  auto split = std::make_shared<Texture>("test.split", 64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) split->setPixel(x, y, y < 32 ? glm::u8vec4(255, 0, 255, 255) : glm::u8vec4(0, 255, 255, 255));
+  split->markChanged();
+  library.add(split);
+  image("split", {100, 400}, {128, 128}, {1, 1, 1, 1})->setSprite("test.split");
+  constexpr int kSolids = 12;
+  std::vector<TexturePtr> solids;
+  for (int k = 0; k < kSolids; ++k) {
+    auto t = std::make_shared<Texture>("test.solid" + std::to_string(k), 256, 256);
+    t->fill(k % 2 ? glm::u8vec4(255, 0, 255, 255) : glm::u8vec4(0, 255, 255, 255));
+    library.add(t);
+    solids.push_back(t);
+    image(("solid" + std::to_string(k)).c_str(), {300.0f + 80 * k, 100}, {60, 60}, {1, 1, 1, 1})
+        ->setSprite("test.solid" + std::to_string(k));
+  }
+  runFrames(2);
+  Picture p = capture();
+  EXPECT_GT(inRect(p, {104, 470}, {120, 54}, isMagenta), 0.99) << "the top half is the first rows";
+  EXPECT_GT(inRect(p, {104, 404}, {120, 54}, isCyan), 0.99);
+  for (int k = 0; k < kSolids; ++k)
+    EXPECT_GT(inRect(p, {304.0f + 80 * k, 104}, {52, 52}, k % 2 ? isMagenta : isCyan), 0.99) << "picture " << k;
+  // A picture's pixels change: the next frame shows them.
+  split->fill({0, 255, 255, 255});
+  split->markChanged();
+  runFrames(1);
+  p = capture();
+  EXPECT_GT(inRect(p, {104, 404}, {120, 120}, isCyan), 0.99);
 }
 
 TEST_F(UiRendererTest, CanvasScalesWithTheWindow) {

@@ -31,12 +31,14 @@ void UiAtlas::clear() {
   entries_.clear();
   shelfX_ = shelfY_ = shelfHeight_ = 0;
   full_ = false;
+  framesSinceClear_ = 0;
   const std::vector<std::uint8_t> white(kWhiteSide * kWhiteSide * 4, 255);
   insert(kWhiteSide, kWhiteSide, white.data(), white_);
 }
 
 void UiAtlas::beginFrame() {
-  if (full_) clear();
+  if (full_ && framesSinceClear_ >= kFramesBetweenClears) clear();
+  ++framesSinceClear_;
 }
 
 UiAtlas::Region UiAtlas::find(const TexturePtr& texture) {

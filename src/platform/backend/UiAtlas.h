@@ -6,7 +6,8 @@
 // edge pixels so that filtering near its edge does not bleed in a neighbour; render targets, bigger
 // pictures and nearest-filtered ones keep their own textures. A picture whose pixels change is
 // copied again. When the atlas is full the picture that did not fit draws from its own texture,
-// and the atlas starts empty at the next frame and fills again with what is drawn.
+// and a few seconds later the atlas starts empty and fills again with what is drawn then (not at
+// once: a screen with more pictures than fit would copy them all in every frame).
 #pragma once
 
 #include <epoxy/gl.h>
@@ -27,6 +28,7 @@ class UiAtlas {
   static constexpr int kSize = 1024;
   static constexpr int kMaxSide = 256;
   static constexpr int kBorder = 4;  // two mipmap levels down it is still a pixel
+  static constexpr int kFramesBetweenClears = 300;
 
   // Where a picture is drawn from: a texture and the rectangle of it the picture's uvs map into
   // (offset.xy, scale.zw, in the texture's uvs).
@@ -41,7 +43,7 @@ class UiAtlas {
   UiAtlas(const UiAtlas&) = delete;
   UiAtlas& operator=(const UiAtlas&) = delete;
 
-  // Called once a frame before anything is looked up: empties a full atlas.
+  // Called once a frame before anything is looked up: empties an atlas that has been full a while.
   void beginFrame();
   // The region of `texture` (null: plain white).
   Region find(const TexturePtr& texture);
@@ -66,6 +68,7 @@ class UiAtlas {
   // Shelf packing: pictures left to right in rows as tall as their tallest.
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   bool full_ = false;
+  int framesSinceClear_ = 0;
   bool mipmapsStale_ = false;
   Region white_;
 };
