@@ -62,7 +62,7 @@ constexpr glm::vec3 kViewpoint{-4.5f, 2.2f, 3.5f};
 
 // The guide arrow floats this high above the rickshaw's origin: clear of the canopy, and in the
 // chase view below the timer at the top of the screen.
-constexpr float kGuideArrowHeight = 2.4f;
+constexpr float kGuideArrowHeight = 2.5f;
 
 // The city's drop zone: a pad a metre inside the 7 x 7 m trigger (the rickshaw is 1.3 x 2.6), so
 // its edge reads at the kerb, and a fainter column seen from down the street.

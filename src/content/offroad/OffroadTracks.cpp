@@ -30,6 +30,11 @@ const std::vector<float> kFineColumns{-OffroadTracks::kHalfWidth, -OffroadTracks
 constexpr float kCoarseRowSpacing = 5;
 const std::vector<float> kCoarseColumns{-OffroadTracks::kHalfWidth, 0.0f, OffroadTracks::kHalfWidth};
 constexpr float kCoarseLift = 0.25f;
+// Under a yard (within this fraction of its radius: its rim wanders in by up to 5 %) the fine strip
+// lies this far over the ground, below the yard's own lift.
+constexpr float kYardInner = 0.92f;
+constexpr float kUnderYardLift = 0.01f;
+static_assert(kUnderYardLift < OffroadTracks::kYardLift);
 constexpr float kPieceLength = 40;
 // Levels of detail (see MeshPatch), at the high tier's 4 detail pixels: coarse from about 60 m,
 // gone from about 250 m, where the fog leaves little more than the ground's own brown.
@@ -129,7 +134,7 @@ MeshPtr OffroadTracks::stripMesh(const HeightGrid& ground, glm::vec2 a, glm::vec
   // A grid of rows from `d0` to `d1` metres along, `columns` across, `lift` over the ground; its
   // triangles are appended to `out`.
   auto grid = [&](float d0, float d1, float spacing, const std::vector<float>& columns, float lift,
-                  std::vector<std::uint32_t>& out) {
+                  bool tuckUnderYards, std::vector<std::uint32_t>& out) {
     const int rows = std::max(2, static_cast<int>(std::ceil((d1 - d0) / spacing)) + 1);
     const auto first = static_cast<std::uint32_t>(vertices.size());
     for (int r = 0; r < rows; ++r) {
@@ -140,8 +145,11 @@ MeshPtr OffroadTracks::stripMesh(const HeightGrid& ground, glm::vec2 a, glm::vec
         float across = columns[c];
         if (edge) across *= 1 + 0.08f * (noise(0, d * 0.4f, 1 << 20, c == 0 ? 7u : 8u) - 0.5f);
         const glm::vec2 p = a + along * d + right * across;
+        // Inside a yard the strip dips under it, so that the yard's round rim, not the strip's
+        // square end, is what shows where they meet.
+        const bool inYard = std::min(glm::distance(p, a), glm::distance(p, b)) < kYardRadius * kYardInner;
         MeshVertex v;
-        v.position = {p.x, groundHeight(ground, p.x, p.y) + lift, p.y};
+        v.position = {p.x, groundHeight(ground, p.x, p.y) + (tuckUnderYards && inYard ? kUnderYardLift : lift), p.y};
         v.uv = {(columns[c] + kHalfWidth) / (2 * kHalfWidth), d / kTextureLength};
         // The ground's normal, so the strip takes the same light as the hill under it.
         v.normal = groundNormal(ground, p.x, p.y);
@@ -167,10 +175,10 @@ MeshPtr OffroadTracks::stripMesh(const HeightGrid& ground, glm::vec2 a, glm::vec
     MeshPatch patch;
     const auto fineStart = static_cast<std::uint32_t>(patchIndices.size());
     const std::size_t fineVertex = vertices.size();
-    grid(d0, d1, kRowSpacing, kFineColumns, kLift, patchIndices);
+    grid(d0, d1, kRowSpacing, kFineColumns, kLift, true, patchIndices);
     finest.insert(finest.end(), patchIndices.begin() + fineStart, patchIndices.end());
     const auto coarseStart = static_cast<std::uint32_t>(patchIndices.size());
-    grid(d0, d1, kCoarseRowSpacing, kCoarseColumns, kCoarseLift, patchIndices);
+    grid(d0, d1, kCoarseRowSpacing, kCoarseColumns, kCoarseLift, false, patchIndices);
     const auto end = static_cast<std::uint32_t>(patchIndices.size());
     patch.boundsMin = glm::vec3(1e9f);
     patch.boundsMax = glm::vec3(-1e9f);

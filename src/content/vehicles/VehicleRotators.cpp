@@ -7,6 +7,7 @@
 #include "passengers/IKScript.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/MeshRenderer.h"
 #include "vehicle/Arrow.h"
 #include "vehicle/handlerotation.h"
 #include "vehicle/handrotation.h"
@@ -94,15 +95,27 @@ int spinWheels(GameObject& vehicle) {
   return spun;
 }
 
+// The guide arrow's look: its nose raised this many degrees, its thickness this fraction of its width,
+// and its size against the shapes it is made of.
+constexpr float kArrowTiltDegrees = 30;
+constexpr float kArrowFlatness = 0.3f;
+constexpr float kArrowSize = 0.85f;
+
 GameObject* addGuideArrow(Engine& engine, GameObject& vehicle, float height) {
   GameObject* arrow = engine.createObject("Arrow", &vehicle);
   arrow->transform().setLocalPosition({0, height, 0});
   // Points along its forward axis: a shaft and a head, bright enough to read against any ground.
+  // Flattened and raised at the nose, so that from the chase camera, behind and a little above,
+  // an arrow pointing away still shows its shape instead of the round end of a cone.
   MaterialPtr paint = makeMaterial({1.0f, 0.55f, 0.1f, 1}, nullptr, "guidearrow");
   paint->unlit = true;
   ModelBuilder model(engine, arrow);
-  model.cylinder("shaft", paint, {0, 0, -0.2f}, {0.16f, 0.7f, 0.16f}, {90, 0, 0});
-  model.cone("head", paint, {0, 0, 0.35f}, {0.45f, 0.45f, 0.45f}, {90, 0, 0});
+  GameObject* flat = model.group("look", {0, 0, 0}, {-kArrowTiltDegrees, 0, 0});
+  flat->transform().setLocalScale(glm::vec3(kArrowSize, kArrowSize * kArrowFlatness, kArrowSize));
+  // A guide, not a thing in the world: it casts no shadow.
+  for (GameObject* part : {model.cylinder("shaft", paint, {0, 0, -0.2f}, {0.16f, 0.7f, 0.16f}, {90, 0, 0}, flat),
+                           model.cone("head", paint, {0, 0, 0.35f}, {0.45f, 0.45f, 0.45f}, {90, 0, 0}, flat)})
+    part->getComponent<MeshRenderer>()->setCastShadows(false);
   arrow->addComponent<Arrow>();
   return arrow;
 }

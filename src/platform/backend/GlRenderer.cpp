@@ -547,20 +547,20 @@ void GlRenderer::collectItems(Engine& engine) {
                      " joints; drawing it in its bind pose");
       }
     }
+    // The world box of a local box: its centre moved, its half size through the absolute values
+    // of the model's axes (the box round all eight moved corners, for a fraction of the work).
+    const glm::mat3 axes(it.model);
+    const glm::mat3 spread(glm::abs(axes[0]), glm::abs(axes[1]), glm::abs(axes[2]));
     for (const Cluster& c : it.mesh->clusters) {
       it.cluster = &c;
       it.center = glm::vec3(it.model * glm::vec4(c.center, 1));
       it.radius = c.radius * it.scale * reach;
       it.boxMin = it.boxMax = it.center;
-      if (c.levels.size() > 1)
-        for (int corner = 0; corner < 8; ++corner) {
-          const glm::vec3 local(corner & 1 ? c.boundsMax.x : c.boundsMin.x,
-                                corner & 2 ? c.boundsMax.y : c.boundsMin.y,
-                                corner & 4 ? c.boundsMax.z : c.boundsMin.z);
-          const glm::vec3 w(it.model * glm::vec4(local, 1));
-          it.boxMin = glm::min(it.boxMin, w);
-          it.boxMax = glm::max(it.boxMax, w);
-        }
+      if (c.levels.size() > 1) {
+        const glm::vec3 half = spread * ((c.boundsMax - c.boundsMin) * 0.5f);
+        it.boxMin = it.center - half;
+        it.boxMax = it.center + half;
+      }
       items_.push_back(it);
     }
   }
