@@ -8,7 +8,7 @@
 namespace fm {
 
 void WaterSplash::onTriggerEnter(Collider& other) {
-  if (!other.gameObject().compareTag("Water")) return;
+  if (!other.gameObject().compareTag("WaterSurface")) return;
   glm::vec3 at = transform().position();
   at.y = other.transform().position().y;
   // Faster in, higher up.

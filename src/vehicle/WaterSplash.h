@@ -1,6 +1,7 @@
-// Throws up a splash where the vehicle meets the water: on entering a volume tagged "Water", a
-// burst of droplets and a ring of foam at the water's surface (the volume object's height) under
-// the vehicle. Sits on the vehicle next to the mission controller.
+// Throws up a splash where the vehicle meets the water: on entering a volume tagged
+// "WaterSurface" (which the scene fits to the waterline, apart from the deeper "Water" volume that
+// fails the level), a burst of droplets and a ring of foam at the water's surface (the volume
+// object's height) under the vehicle. Sits on the vehicle next to the mission controller.
 #pragma once
 
 #include "platform/core/Component.h"

@@ -82,6 +82,12 @@ constexpr float kCliffTriggerLength = 20;
 constexpr float kCliffTriggerTop = 5;
 // Water trigger: from the bed up to this far above the surface, over the open water.
 constexpr float kWaterTriggerAbove = 0.5f;
+// The splash's own trigger: a sphere whose cap over the surface meets it at this fraction of the
+// pond's radius (about the waterline on the shore's slope) and rises a few metres within a metre
+// or two of it, so that a vehicle driving in splashes as its wheels meet the water, not metres
+// later where the water is deep enough to fail the level.
+constexpr float kSplashShore = 0.97f;
+constexpr float kSplashSphere = 1.05f;  // its radius, in units of that waterline's
 
 constexpr int kLevelCount = 10;
 
@@ -267,6 +273,13 @@ void buildPonds(Engine& e) {
     MeshBuilder surface;
     surface.plane({span, span}, 1, {span / 9, span / 9});
     o->addComponent<MeshRenderer>(surface.build("pond"), water)->setCastShadows(false);
+    GameObject* waterline = e.createObject("WaterSurface", o);
+    waterline->setTag("WaterSurface");
+    const float shore = pond.radius * kSplashShore, sphere = shore * kSplashSphere;
+    auto* splash = waterline->addComponent<SphereCollider>();
+    splash->setTrigger(true);
+    splash->setRadius(sphere);
+    splash->setCenter({0, -std::sqrt(sphere * sphere - shore * shore), 0});
     GameObject* shimmer = e.createObject("WaterGlint", o);
     shimmer->transform().setLocalPosition({0, 0.04f, 0});
     MeshBuilder crestPlane;
