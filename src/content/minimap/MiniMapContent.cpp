@@ -82,6 +82,8 @@ umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 corne
   camera->setDepth(-10);
   // The vehicle, people and small props lie under the markers or are specks at this height.
   camera->setMinimumObjectPixels(kSmallestMapObjectPixels);
+  // The high tier's detail at every tier: coarser ground would rise over the tracks and yards.
+  camera->setMaximumDetailPixels(4);
 
   // The corner frame; the map area fills it and holds the picture and the icons.
   GameObject* corner = e.createObject("ZoomOutPanel", &hud);

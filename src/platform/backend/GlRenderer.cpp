@@ -566,8 +566,11 @@ void GlRenderer::collectItems(Engine& engine) {
   }
 }
 
-GlRenderer::DetailView GlRenderer::detailView(const Camera& camera, float viewportHeight, float fogDensity) {
+GlRenderer::DetailView GlRenderer::detailView(const Camera& camera, float viewportHeight,
+                                              float fogDensity) const {
   DetailView v;
+  v.detailPixels = camera.maximumDetailPixels() > 0 ? std::min(detailPixels_, camera.maximumDetailPixels())
+                                                    : detailPixels_;
   v.eye = camera.transform().position();
   v.nearClip = camera.nearClip();
   v.fogDensity = fogDensity;
@@ -601,7 +604,7 @@ std::size_t GlRenderer::levelFor(const Item& item, const DetailView& view) const
     contrast = std::max(std::exp(-f * f), kFogContrastFloor);
   }
   // The largest error, in the mesh's own metres, that stays under the detail pixels on screen.
-  const float allowed = detailPixels_ / (pixelsPerMetre * contrast * item.scale);
+  const float allowed = view.detailPixels / (pixelsPerMetre * contrast * item.scale);
   std::size_t level = 0;
   while (level + 1 < levels.size() && levels[level + 1].error <= allowed) ++level;
   return level;

@@ -123,6 +123,7 @@ class GlRenderer {
     float pixelsPerMetre = 0;   // orthographic
     float nearClip = 0.1f;
     float fogDensity = 0;
+    float detailPixels = 4;  // the tier's, or the camera's own when it asks for finer
   };
   // The scene program in one variant, with its uniform locations.
   struct LitProgram {
@@ -143,7 +144,7 @@ class GlRenderer {
   void collectItems(Engine& engine);
   void renderShadowMap(Engine& engine, const glm::vec3& lightDir);
   void renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetSize, GLuint framebuffer);
-  static DetailView detailView(const Camera& camera, float viewportHeight, float fogDensity);
+  DetailView detailView(const Camera& camera, float viewportHeight, float fogDensity) const;
   std::size_t levelFor(const Item& item, const DetailView& view) const;
   // Whether a whole object spans fewer than `minimumPixels` across in the view.
   static bool tooSmall(const Item& item, const DetailView& view, float minimumPixels);

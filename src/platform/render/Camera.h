@@ -57,6 +57,11 @@ class Camera : public Component {
   // map can skip what its markers cover.
   float minimumObjectPixels() const { return minimumObjectPixels_; }
   void setMinimumObjectPixels(float pixels) { minimumObjectPixels_ = std::max(pixels, 0.0f); }
+  // The most pixels a coarser level of detail may stray by in this camera's picture, whatever the
+  // quality tier allows (0: the tier's). An overhead map keeps the ground fine enough that the
+  // tracks and yards laid over it stay on top.
+  float maximumDetailPixels() const { return maximumDetailPixels_; }
+  void setMaximumDetailPixels(float pixels) { maximumDetailPixels_ = std::max(pixels, 0.0f); }
   // Null: the camera draws on the screen.
   const TexturePtr& targetTexture() const { return target_; }
   void setTargetTexture(TexturePtr t) { target_ = std::move(t); }
@@ -94,6 +99,7 @@ class Camera : public Component {
   float orthoSize_ = 5;
   float depth_ = 0;
   float minimumObjectPixels_ = 1.5f;
+  float maximumDetailPixels_ = 0;
   ViewportRect rect_;
   CameraClear clear_ = CameraClear::Sky;
   glm::vec4 background_{0.19f, 0.30f, 0.47f, 1};
