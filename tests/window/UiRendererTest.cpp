@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include "platform/backend/GlTextureCache.h"
+#include "platform/backend/UiAtlas.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/Button.h"
@@ -197,6 +199,35 @@ TEST_F(UiRendererTest, PicturesKeepTheirOwnPixelsWhenSharingATexture) {
   runFrames(1);
   p = capture();
   EXPECT_GT(inRect(p, {104, 404}, {120, 120}, isCyan), 0.99);
+}
+
+// The renderer's own pictures (the drop shadow) keep a place in the shared texture: asked for when
+// it is full, one comes back plain for that frame only, and from the next frame on it is there.
+TEST_F(UiRendererTest, OwnPicturesFindRoomInAFullAtlasFromTheNextFrame) {
+  GlTextureCache textures;
+  UiAtlas atlas(textures);
+  atlas.beginFrame();
+  // Pictures that with their borders take a quarter of the atlas's width each: rows of four fill it
+  // to the last pixel.
+  constexpr int kSide = UiAtlas::kSize / 4 - 2 * UiAtlas::kBorder;
+  std::vector<TexturePtr> big;
+  for (int k = 0; k < 20; ++k) {
+    big.push_back(std::make_shared<Texture>("big" + std::to_string(k), kSide, kSide));
+    atlas.find(big.back());
+  }
+  const std::vector<std::uint8_t> shadow(64 * 64 * 4, 128);
+  int key = 0;
+  const UiAtlas::Region plain = atlas.find(nullptr);
+  const UiAtlas::Region first = atlas.own(&key, 64, 64, shadow);
+  EXPECT_EQ(first.rect, plain.rect) << "no room this frame";
+  atlas.beginFrame();
+  const UiAtlas::Region next = atlas.own(&key, 64, 64, shadow);
+  EXPECT_NE(next.rect, atlas.find(nullptr).rect);
+  EXPECT_NEAR(next.rect.z, 64.0f / UiAtlas::kSize, 1e-6f);
+  // Filled up again, it keeps its place through the next emptying.
+  for (const TexturePtr& t : big) atlas.find(t);
+  for (int frame = 0; frame <= UiAtlas::kFramesBetweenClears; ++frame) atlas.beginFrame();
+  EXPECT_EQ(atlas.own(&key, 64, 64, shadow).rect, next.rect);
 }
 
 TEST_F(UiRendererTest, CanvasScalesWithTheWindow) {

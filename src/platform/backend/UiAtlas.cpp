@@ -30,14 +30,18 @@ UiAtlas::~UiAtlas() {
 void UiAtlas::clear() {
   entries_.clear();
   shelfX_ = shelfY_ = shelfHeight_ = 0;
-  full_ = false;
+  full_ = emptySoon_ = false;
   framesSinceClear_ = 0;
   const std::vector<std::uint8_t> white(kWhiteSide * kWhiteSide * 4, 255);
   insert(kWhiteSide, kWhiteSide, white.data(), white_);
+  for (const OwnPicture& p : own_) {
+    Entry e;
+    if (insert(p.width, p.height, p.rgba.data(), e.region)) entries_[p.key] = e;
+  }
 }
 
 void UiAtlas::beginFrame() {
-  if (full_ && framesSinceClear_ >= kFramesBetweenClears) clear();
+  if (emptySoon_ || (full_ && framesSinceClear_ >= kFramesBetweenClears)) clear();
   ++framesSinceClear_;
 }
 
@@ -62,9 +66,14 @@ UiAtlas::Region UiAtlas::find(const TexturePtr& texture) {
 
 UiAtlas::Region UiAtlas::own(const void* key, int width, int height, const std::vector<std::uint8_t>& rgba) {
   if (auto it = entries_.find(key); it != entries_.end()) return it->second.region;
+  if (std::none_of(own_.begin(), own_.end(), [&](const OwnPicture& p) { return p.key == key; }))
+    own_.push_back({key, width, height, rgba});
   Entry e;
-  if (!insert(width, height, rgba.data(), e.region)) return white_;
-  return (entries_[key] = e).region;
+  if (insert(width, height, rgba.data(), e.region)) return (entries_[key] = e).region;
+  // No room: plain this frame, and the atlas starts again at the next with its own pictures first
+  // (emptying it now would move what this frame has already drawn from it).
+  emptySoon_ = true;
+  return white_;
 }
 
 bool UiAtlas::insert(int width, int height, const std::uint8_t* rgba, Region& region) {

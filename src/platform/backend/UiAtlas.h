@@ -47,7 +47,8 @@ class UiAtlas {
   void beginFrame();
   // The region of `texture` (null: plain white).
   Region find(const TexturePtr& texture);
-  // The region of a picture the UI renderer makes itself, under `key`, copied in once.
+  // The region of a picture the UI renderer makes itself, under `key`: copied in on the first
+  // call and first again after every emptying, so that it always has its place.
   Region own(const void* key, int width, int height, const std::vector<std::uint8_t>& rgba);
   // Before a draw from the atlas: brings its smaller mipmap levels up to date after copies.
   void prepareForDraw();
@@ -65,9 +66,16 @@ class UiAtlas {
   GlTextureCache& textures_;
   GLuint texture_ = 0;
   std::unordered_map<const void*, Entry> entries_;
+  struct OwnPicture {
+    const void* key;
+    int width, height;
+    std::vector<std::uint8_t> rgba;
+  };
+  std::vector<OwnPicture> own_;  // copied in again first after each emptying
   // Shelf packing: pictures left to right in rows as tall as their tallest.
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   bool full_ = false;
+  bool emptySoon_ = false;  // an own picture found no room: empty at the next frame
   int framesSinceClear_ = 0;
   bool mipmapsStale_ = false;
   Region white_;
