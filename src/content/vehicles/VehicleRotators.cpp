@@ -98,7 +98,7 @@ int spinWheels(GameObject& vehicle) {
 // The guide arrow's look: its nose raised this many degrees, its thickness this fraction of its width,
 // and its size against the shapes it is made of.
 constexpr float kArrowTiltDegrees = 30;
-constexpr float kArrowFlatness = 0.3f;
+constexpr float kArrowFlatness = 0.45f;
 constexpr float kArrowSize = 0.85f;
 
 GameObject* addGuideArrow(Engine& engine, GameObject& vehicle, float height) {
