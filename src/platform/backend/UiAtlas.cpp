@@ -47,10 +47,10 @@ void UiAtlas::beginFrame() {
 
 UiAtlas::Region UiAtlas::find(const TexturePtr& texture) {
   if (!texture) return white_;
-  const bool own = texture->isRenderTarget() || !texture->smooth() || texture->width() > kMaxSide ||
+  const bool ownTexture = texture->isRenderTarget() || !texture->smooth() || texture->width() > kMaxSide ||
                    texture->height() > kMaxSide || texture->width() <= 0 || texture->height() <= 0 ||
                    texture->pixels().size() < static_cast<std::size_t>(texture->width()) * texture->height() * 4;
-  if (own) return {textures_.texture(texture), {0, 0, 1, 1}};
+  if (ownTexture) return {textures_.texture(texture), {0, 0, 1, 1}};
   auto it = entries_.find(texture.get());
   if (it != entries_.end() && it->second.owner.lock() == texture && it->second.revision == texture->revision())
     return it->second.region;
