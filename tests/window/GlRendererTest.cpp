@@ -206,7 +206,31 @@ TEST_F(GlRendererTest, ThousandsOfSharedMeshesBatchIntoFewDraws) {
   runFrames(1);
   const auto& stats = backend->renderStats();
   EXPECT_GT(stats.instances, 1000);
-  EXPECT_LT(stats.drawCalls, 12) << "ground, box, two crate meshes and the sky, twice with the shadow pass";
+  EXPECT_LT(stats.drawCalls, 18) << "ground, box, two crate meshes (inside, across and beyond the shadow "
+                                   "distance) and the sky, and again in the shadow pass";
+}
+
+// A run of copies that reaches across the shadow distance draws the copies on either side of it
+// once, each with its own program; only the ones straddling it are drawn twice.
+TEST_F(GlRendererTest, CopiesAcrossTheShadowDistanceAreDrawnTwiceOnlyWhereTheyStraddleIt) {
+  auto material = makeMaterial({0.6f, 0.6f, 0.65f, 1});
+  constexpr int kCrates = 100;
+  std::vector<GameObject*> crates;
+  for (int i = 0; i < kCrates; ++i) {
+    GameObject* o = crates.emplace_back(engine->createObject("Crate"));
+    o->transform().setPosition({3.0f, 0.5f, 2.0f + i * 1.0f});  // 2 m to 101 m ahead
+    o->addComponent<MeshRenderer>(MeshBuilder::unitBox(), material);
+  }
+  runFrames(1);
+  const int withCrates = backend->renderStats().instances;
+  for (GameObject* o : crates) o->setActive(false);
+  runFrames(1);
+  const int crateInstances = withCrates - backend->renderStats().instances;
+  EXPECT_GT(crateInstances, kCrates) << "the shadow pass draws the near ones too";
+  // In view every crate once and the few straddling the distance once more, and in the shadow map
+  // the seventy or so inside its box: 1.75 times the crates, where drawing the whole run twice
+  // came to 2.75 times.
+  EXPECT_LT(crateInstances, kCrates * 2);
 }
 
 TEST_F(GlRendererTest, HiddenRenderersAreNotDrawn) {

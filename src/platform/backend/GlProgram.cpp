@@ -58,16 +58,25 @@ GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const
   }
 }
 
+GLint GlProgram::uniform(const char* name) const {
+  const auto [it, added] = uniforms_.try_emplace(name, -1);
+  if (added) it->second = glGetUniformLocation(id_, name);
+  return it->second;
+}
+
 GlProgram::~GlProgram() {
   if (id_) glDeleteProgram(id_);
 }
 
-GlProgram::GlProgram(GlProgram&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+GlProgram::GlProgram(GlProgram&& other) noexcept
+    : id_(std::exchange(other.id_, 0)), uniforms_(std::move(other.uniforms_)) {}
 
 GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
   if (this != &other) {
     if (id_) glDeleteProgram(id_);
     id_ = std::exchange(other.id_, 0);
+    uniforms_ = std::move(other.uniforms_);
+    other.uniforms_.clear();
   }
   return *this;
 }

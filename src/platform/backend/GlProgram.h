@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <unordered_map>
 
 namespace fm {
 
@@ -21,10 +22,13 @@ class GlProgram {
 
   bool valid() const { return id_ != 0; }
   void use() const { glUseProgram(id_); }
-  GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+  // Looked up once per name and remembered: asking the driver waits for it to catch up with every
+  // command sent so far when it runs on a thread of its own.
+  GLint uniform(const char* name) const;
 
  private:
   GLuint id_ = 0;
+  mutable std::unordered_map<std::string, GLint> uniforms_;
 };
 
 }  // namespace fm

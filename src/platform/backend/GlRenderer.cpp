@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
+#include "platform/backend/GlStream.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -203,33 +204,41 @@ void main() { fragColor = vec4(1.0); }
 // interpolate linearly across the screen, so each pixel only divides.
 const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProj;
-out vec4 vNear;
-out vec4 vFar;
+// The ray from the near plane to the far one through each corner. It is linear across the screen
+// for both projections, so it interpolates exactly and the pixels need not divide.
+out vec3 vRay;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNear = uInverseViewProj * vec4(p, -1.0, 1.0);
-  vFar = uInverseViewProj * vec4(p, 1.0, 1.0);
+  vec4 near = uInverseViewProj * vec4(p, -1.0, 1.0);
+  vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+  vRay = far.xyz / far.w - near.xyz / near.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec4 vNear;
-in vec4 vFar;
+in vec3 vRay;
 uniform vec3 uSkyColor;
 uniform vec3 uHorizonColor;
 uniform vec3 uSunDirection;  // the way the light travels
 uniform vec3 uSunColor;
 layout(location = 0) out vec4 fragColor;
+// x to the 12th and the 600th by squaring: a software rasteriser's pow() is a logarithm and an
+// exponential per pixel, over most of the sky.
+float glowAndDisc(float x) {
+  float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16, x64 = x32 * x32;
+  float x128 = x64 * x64, x256 = x128 * x128, x512 = x256 * x256;
+  return 0.18 * x8 * x4 + 0.8 * x512 * x64 * x16 * x8;
+}
 void main() {
-  vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
+  vec3 dir = normalize(vRay);
   // A haze of the horizon colour that gives way to the sky's own over the lowest 30 degrees or so;
   // below the horizon, only haze.
   float up = max(dir.y, 0.0);
   vec3 color = mix(uHorizonColor, uSkyColor, 1.0 - exp(-5.0 * up));
   // The sun: a bright disc in a wide soft glow.
   float toSun = max(dot(dir, -uSunDirection), 0.0);
-  color += uSunColor * (0.18 * pow(toSun, 12.0) + 0.8 * pow(toSun, 600.0));
+  color += uSunColor * glowAndDisc(toSun);
   fragColor = vec4(color, 1.0);
 }
 )";
@@ -615,9 +624,12 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
   std::vector<std::size_t> order = orderIn;
   // One draw takes consecutive items of one cluster at one level; the scene pass also needs one
   // texture and one program.
+  // Instances wholly inside the shadow distance, straddling it, and wholly beyond it (or out of the
+  // shadow's reach) also draw apart: one straddler would otherwise have the whole run drawn twice.
+  const auto shadowClass = [](const Item& it) { return !it.receives ? 2 : it.beyond ? 1 : 0; };
   const auto sameDraw = [&](const Item& a, const Item& b) {
     return a.cluster == b.cluster && a.level == b.level && a.skin < 0 && b.skin < 0 &&
-           (depthOnly || (a.texture == b.texture && a.unlit == b.unlit));
+           (depthOnly || (a.texture == b.texture && a.unlit == b.unlit && shadowClass(a) == shadowClass(b)));
   };
   // Instances draw in order, so near to far inside each batch lets the depth test skip the shading
   // of what is hidden (on a software rasteriser most of the frame's cost).
@@ -628,6 +640,7 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
       if (x.level != y.level) return x.level < y.level;
       if (x.texture != y.texture) return x.texture < y.texture;
       if (x.unlit != y.unlit) return x.unlit < y.unlit;
+      if (!depthOnly && shadowClass(x) != shadowClass(y)) return shadowClass(x) < shadowClass(y);
       return x.depth < y.depth;
     });
     // Then the batches themselves near to far, by their nearest instance (the terrain's patches).
@@ -655,11 +668,7 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
     instances_[i] = {it.model, it.color, it.uvTransform};
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  const std::size_t bytes = instances_.size() * sizeof(Instance);
-  // A fresh store each pass lets the driver keep drawing from the old one (no stall).
-  instanceCapacity_ = std::max(instanceCapacity_, bytes);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+  streamToBuffer(GL_ARRAY_BUFFER, instances_.data(), instances_.size() * sizeof(Instance), instanceCapacity_);
   int bound = -1;
   auto use = [&](int variant, float clipSign, const glm::mat4* joints) {
     if (variant != bound) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/backend/GlStream.h"
 #include "platform/core/Engine.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/services/Log.h"
@@ -140,8 +141,7 @@ void UiRenderer::flush() {
   if (vertices_.empty()) return;
   atlas_.prepareForDraw();
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-               GL_STREAM_DRAW);
+  streamToBuffer(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(Vertex), vboCapacity_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : textures_.white());
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));

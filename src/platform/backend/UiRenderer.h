@@ -68,6 +68,7 @@ class UiRenderer {
   FontAtlas font_;
   UiAtlas atlas_;
   GLuint vao_ = 0, vbo_ = 0;
+  std::size_t vboCapacity_ = 0;  // bytes of vbo_'s storage
   std::vector<std::uint8_t> shadowPixels_;  // the drop shadow's picture, kept for refilling the atlas
   std::vector<Vertex> vertices_;
   GLuint batchTexture_ = 0;
