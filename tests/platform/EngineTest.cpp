@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Backend.h"
 #include "platform/services/Log.h"
 
 namespace fm {
@@ -228,6 +229,27 @@ TEST_F(EngineTest, InstantiateRunsCreateStepsWithTheWholeTreeBuilt) {
   EXPECT_EQ(o->templateName(), "Menu/Thing");
   EXPECT_EQ(engine.instantiate("Menu/Missing"), nullptr);
   EXPECT_TRUE(engine.log().containsSinceMark("Menu/Missing"));
+}
+
+// A backend that may still hold the last frame back (the window's on a software rasteriser) is
+// told to show it before a scene load, so a loading overlay is on screen while the load runs.
+TEST_F(EngineTest, TheHeldFrameIsShownBeforeASceneLoadsAndPresentComesAfter) {
+  struct Window : Backend {
+    void present(Engine&) override { calls.push_back("present"); }
+    void showFrame() override { calls.push_back("show"); }
+  } window;
+  engine.setBackend(&window);
+  engine.registerScene(1, [](Engine& e) {
+    calls.push_back("build");
+    e.createObject("level");
+  });
+  frame();
+  ASSERT_EQ(calls, std::vector<std::string>{"present"});
+  calls.clear();
+  engine.loadScene(1);
+  frame();
+  engine.setBackend(nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"show", "build", "present"}));
 }
 
 TEST_F(EngineTest, SceneLoadReplacesTheSceneButKeepsPersistentObjects) {

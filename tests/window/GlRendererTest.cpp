@@ -233,6 +233,23 @@ TEST_F(GlRendererTest, CopiesAcrossTheShadowDistanceAreDrawnTwiceOnlyWhereTheySt
   EXPECT_LT(crateInstances, kCrates * 2);
 }
 
+// On the software rasteriser without vsync a drawn frame waits for the next frame's update and goes
+// to the screen as that frame starts drawing: one swap per frame, one frame behind.
+TEST_F(GlRendererTest, OnTheSoftwareRasteriserEachFrameIsShownAsTheNextIsDrawn) {
+  if (!RenderQuality::isSoftwareRasteriser(backend->rendererName()) || window()->vsyncActive())
+    GTEST_SKIP() << "frames are shown at once here";
+  ASSERT_TRUE(backend->holdsFrames());
+  runFrames(2);  // the first swap starts the clock between swaps
+  EXPECT_TRUE(backend->framePending());
+  const std::size_t swaps = backend->swapTimes().count();
+  runFrames(3);
+  EXPECT_TRUE(backend->framePending());
+  EXPECT_EQ(backend->swapTimes().count(), swaps + 3);
+  backend->showFrame();
+  EXPECT_FALSE(backend->framePending());
+  EXPECT_EQ(backend->swapTimes().count(), swaps + 4);
+}
+
 TEST_F(GlRendererTest, HiddenRenderersAreNotDrawn) {
   engine->findWithTag("Player")->getComponent<MeshRenderer>()->setEnabled(false);
   runFrames(1);

@@ -46,6 +46,13 @@ WindowBackend::WindowBackend(Engine& engine, SdlWindow& window, Options options)
   if (RenderQuality::isSoftwareRasteriser(window.rendererName()) && options.renderer.flushTriangles == 0 &&
       RenderQuality::rasteriserThreads() >= kFlushThreads)
     options.renderer.flushTriangles = kSoftwareFlushTriangles;
+  // A software rasteriser makes the swap wait until the frame's last pixels are shaded; without
+  // vsync nothing else paces the frames. There the next frame's update runs while the rasteriser's
+  // threads finish, and the swap comes just before the next frame is drawn: a little of what a
+  // GPU's driver gets by queueing frames. (Drawing the shadow map and the overhead map ahead of the
+  // swap as well often made frames slower.) With vsync the swap waits for the display, and holding
+  // a frame would only add to the input's delay.
+  holdsFrames_ = RenderQuality::isSoftwareRasteriser(window.rendererName()) && !window.vsyncActive();
   scene_ = std::make_unique<GlRenderer>(engine.log(), *textures_, options.renderer);
   ui_ = std::make_unique<UiRenderer>(engine.log(), *textures_);
   if (options.audio) audio_ = std::make_unique<OpenAlAudio>(engine.log());
@@ -107,9 +114,20 @@ bool WindowBackend::pumpEvents() {
 void WindowBackend::draw(Engine& engine) {
   syncScreenSize();
   const glm::ivec2 d = window_.drawableSize();
+  showFrame();
   scene_->render(engine, d);
   ui_->render(engine, d);
   textures_->collect();
+}
+
+void WindowBackend::showFrame() {
+  if (!framePending_) return;
+  framePending_ = false;
+  window_.swap();
+  const auto now = std::chrono::steady_clock::now();
+  if (lastSwap_ != std::chrono::steady_clock::time_point{})
+    swapTimes_.add(std::chrono::duration<double, std::milli>(now - lastSwap_).count());
+  lastSwap_ = now;
 }
 
 void WindowBackend::present(Engine& engine) {
@@ -125,11 +143,8 @@ void WindowBackend::present(Engine& engine) {
     else
       engine.log().warning("WINDOW: screenshot failed: " + error);
   }
-  window_.swap();
-  const auto now = std::chrono::steady_clock::now();
-  if (lastSwap_ != std::chrono::steady_clock::time_point{})
-    swapTimes_.add(std::chrono::duration<double, std::milli>(now - lastSwap_).count());
-  lastSwap_ = now;
+  framePending_ = true;
+  if (!holdsFrames_) showFrame();
   if (audio_) audio_->update(engine);
 }
 

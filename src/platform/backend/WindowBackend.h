@@ -41,8 +41,14 @@ class WindowBackend : public Backend {
 
   // Handles pending window and input events; false once the window has been closed.
   bool pumpEvents();
-  // Frame step 8: draws, shows the picture and brings the audio output up to date.
+  // Frame step 8: draws, shows the picture (or holds it until the next is drawn: holdsFrames())
+  // and brings the audio output up to date.
   void present(Engine& engine) override;
+  void showFrame() override;
+  // Whether a drawn frame waits until the next one is drawn (see the source) before it goes to the
+  // screen.
+  bool holdsFrames() const { return holdsFrames_; }
+  bool framePending() const { return framePending_; }
   // Draws the current state into the back buffer without showing it.
   void draw(Engine& engine);
   // Draws the current state and reads it back, RGBA rows top first.
@@ -71,6 +77,8 @@ class WindowBackend : public Backend {
   std::unique_ptr<SdlInput> input_;
   FrameStats swapTimes_;
   std::chrono::steady_clock::time_point lastSwap_{};
+  bool holdsFrames_ = false;
+  bool framePending_ = false;  // drawn and not yet shown
   bool screenshotRequested_ = false;
   int screenshotCount_ = 0;
 };

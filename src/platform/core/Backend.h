@@ -10,6 +10,9 @@ class Backend {
   virtual ~Backend() = default;
   // Frame step 8: draw the scene and the UI, update the audio output.
   virtual void present(Engine& engine) = 0;
+  // A backend may hold a drawn frame back from the screen until it draws the next (see
+  // WindowBackend); this shows it now, before work that would keep it waiting (a scene load).
+  virtual void showFrame() {}
 };
 
 }  // namespace fm

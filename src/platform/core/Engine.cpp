@@ -265,6 +265,8 @@ const Template* Engine::findResource(std::string_view name) const {
 void Engine::completeSceneLoad() {
   const int index = *pendingScene_;
   pendingScene_.reset();
+  // The last frame (a loading overlay, say) stays on screen while the scene loads.
+  if (backend_) backend_->showFrame();
   // The old scene goes, with its overlays and their sequences; persistent roots stay.
   std::vector<GameObject*> doomed;
   for (auto& o : objects_)
