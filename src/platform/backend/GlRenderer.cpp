@@ -200,12 +200,10 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// The near and far points of each pixel's ray, unprojected per vertex: homogeneous coordinates
-// interpolate linearly across the screen, so each pixel only divides.
+// Each pixel's ray from the near plane to the far one, unprojected per corner: it is linear across
+// the screen for both projections, so it interpolates exactly and the pixels need not divide.
 const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProj;
-// The ray from the near plane to the far one through each corner. It is linear across the screen
-// for both projections, so it interpolates exactly and the pixels need not divide.
 out vec3 vRay;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -681,15 +679,11 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
   std::size_t start = 0;
   while (start < order.size()) {
     const Item& first = items_[order[start]];
-    // A draw that has instances inside the shadow distance and instances (or parts) beyond it is
-    // split in two at that distance.
-    bool receives = first.receives, beyond = !first.receives || first.beyond;
+    // A run's copies share their place against the shadow distance (see sameDraw); copies
+    // straddling it are drawn in two, split at that distance.
+    const bool receives = first.receives, beyond = !first.receives || first.beyond;
     std::size_t end = start + 1;
-    while (end < order.size() && sameDraw(first, items_[order[end]])) {
-      const Item& it = items_[order[end++]];
-      receives |= it.receives;
-      beyond |= !it.receives || it.beyond;
-    }
+    while (end < order.size() && sameDraw(first, items_[order[end]])) ++end;
     glBindVertexArray(first.mesh->vao);
     bindInstanceAttributes(start * sizeof(Instance));
     const glm::mat4* joints = first.skin >= 0 ? &jointMatrices_[static_cast<std::size_t>(first.skin)] : nullptr;
