@@ -12,6 +12,8 @@
 #                        pictures do not depend on the machine's own first pick); in the script
 #                        the word {quality} stands for the tier being played
 #   # seed: N            the --seed (default 1: the same pictures every time)
+#   # side by side: NAME.png   the pictures of every tier also next to each other, left to right,
+#                        in one picture (tools/side-by-side.py)
 # A script that fails, or ends without writing one of its pictures, is named with the game's
 # message; the others still run, and the exit status is 1.
 set -uo pipefail
@@ -64,6 +66,8 @@ for script in "${scripts[@]}"; do
   name=$(basename "$script" .fms)
   tiers=$(sed -n 's/^# quality: *//p' "$script" | head -n 1)
   seed=$(sed -n 's/^# seed: *\([0-9]*\).*/\1/p' "$script" | head -n 1)
+  joined=$(sed -n 's/^# side by side: *\([^[:space:]]*\).*/\1/p' "$script" | head -n 1)
+  taken=()
   for tier in ${tiers:-high}; do
     play=$work/$name-$tier.fms
     sed "s/{quality}/$tier/g" "$script" >"$play"
@@ -87,7 +91,16 @@ for script in "${scripts[@]}"; do
       break
     fi
     echo "$name ($tier): ${shots//$'\n'/, }"
+    while IFS= read -r shot; do [ -n "$shot" ] && taken+=("$outdir/$shot"); done <<<"$shots"
   done
+  if [ -n "$joined" ] && [[ " ${failed[*]} " != *" $name "* ]]; then
+    if python3 "$here/side-by-side.py" "$outdir/$joined" "${taken[@]}"; then
+      echo "$name: $joined"
+    else
+      say "$script: cannot put its pictures side by side"
+      failed+=("$name")
+    fi
+  fi
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
