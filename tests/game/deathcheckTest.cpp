@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "YieldFixture.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
@@ -15,29 +16,7 @@
 namespace fm {
 namespace {
 
-class deathcheckTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    constants::resetToProgramStart();
-    vehicle = engine.createObject("rickshaw");
-    vehicle->setTag("Player");
-    auto* body = vehicle->addComponent<Rigidbody>();
-    body->setUseGravity(false);
-    vehicle->addComponent<BoxCollider>()->setSize({1, 1, 2});
-    // A collider on a child that is not tagged "Player" must change nothing.
-    GameObject* mirror = engine.createObject("mirror", vehicle);
-    mirror->addComponent<BoxCollider>()->setSize({0.2f, 0.2f, 0.2f});
-    mirror->transform().setLocalPosition({0, 0, 30});
-    vehicle->transform().setPosition({100, 0, 0});
-  }
-  void TearDown() override { constants::resetToProgramStart(); }
-  void seconds(double s) {
-    for (int n = static_cast<int>(s * 50 + 0.5); n > 0; --n) engine.runFrame(0.02);
-  }
-
-  Engine engine;
-  GameObject* vehicle = nullptr;
-};
+using deathcheckTest = test::YieldFixture;
 
 TEST_F(deathcheckTest, PedestrianIdlesWhileTheVehicleIsCloseAndWalksOnAfterwards) {
   GameObject* route = engine.createObject("route");
