@@ -5,7 +5,8 @@
 // damage bar, the deliveries count, the steering-mode button and the fare panel.
 //
 // Top row, left to right: money (the corner map goes under it), the pickup indicator and the
-// parking meter, the timer at the centre, the camera, sound and pause buttons in the corner. The middle of the top stays clear: the chase camera shows the guide arrow there.
+// parking meter, the timer at the centre, the camera, sound and pause buttons in the corner. The
+// middle of the top stays clear: the chase camera shows the guide arrow there.
 #pragma once
 
 #include <glm/glm.hpp>
