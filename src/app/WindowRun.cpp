@@ -4,10 +4,13 @@
 
 #include <chrono>
 #include <iostream>
+#include <memory>
 
 #include "app/GameSetup.h"
+#include "app/MainLoop.h"
 #include "app/ScriptRunner.h"
 #include "platform/backend/FrameStats.h"
+#include "platform/backend/PageHooks.h"
 #include "platform/backend/SdlWindow.h"
 #include "platform/backend/WindowBackend.h"
 #include "platform/core/Engine.h"
@@ -27,54 +30,125 @@ double secondsSince(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-int playScript(Engine& engine, WindowBackend& backend, const AppOptions& options) {
-  ScriptRunner::Hooks hooks;
-  hooks.runFrame = [&](double dt) {
-    if (!backend.pumpEvents()) engine.quit();
-    engine.runFrame(dt);
-  };
-  hooks.screenshot = [&](const std::filesystem::path& file, std::string& error) {
-    return backend.screenshot(engine, file, error);
-  };
-  ScriptRunner runner(engine, options.frameDt, hooks, std::cout, std::cerr);
-  return runner.run(*options.script);
-}
-
-int play(Engine& engine, WindowBackend& backend, const AppOptions& options) {
-  if (engine.hasScene(kMenuScene))
-    engine.loadScene(kMenuScene);
-  else
-    engine.log().warning("WINDOW: this game has no menu scene yet; showing an empty window");
-  FrameStats stats;
-  const Clock::time_point start = Clock::now();
-  Clock::time_point last = start, statsStart = start;
-  bool first = true;
-  while (!engine.quitRequested()) {
-    if (!backend.pumpEvents()) break;
-    const Clock::time_point now = Clock::now();
-    // The first frame has no previous one to measure from: give it one nominal frame.
-    const double dt = first ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
-    if (!first) stats.add(dt * 1000.0);
-    first = false;
-    last = now;
-    engine.runFrame(dt);
-    if (options.screenshot && secondsSince(start) >= options.screenshotAfter) {
-      std::string error;
-      if (!backend.screenshot(engine, *options.screenshot, error)) {
-        std::cerr << "faremeter: " << error << "\n";
-        return 1;
-      }
-      return 0;
+// The game in its window, one frame at a time: the desktop's loop and the browser's animation
+// frames both call frame().
+class WindowSession {
+ public:
+  explicit WindowSession(const AppOptions& options) : options_(options) {}
+  ~WindowSession() {
+    if (engine_) {
+      engine_->shutdown();
+      engine_->setBackend(nullptr);
     }
-    if (options.stats && std::chrono::duration<double>(now - statsStart).count() >= kStatsPeriod) {
-      std::cout << "faremeter stats: " << stats.summary() << "  " << backend.renderStats().drawCalls
-                << " draws, " << backend.renderStats().instances << " instances" << std::endl;
-      stats.clear();
-      statsStart = now;
-    }
+    page_.reset();
+    backend_.reset();
+    engine_.reset();
+    window_.reset();
+    SDL_Quit();
   }
-  return 0;
-}
+
+  // Opens the window and the backend; false (and the status) when the game cannot run.
+  bool open() {
+    engine_ = createGameEngine(options_);
+    SdlWindow::Options windowOptions;
+    windowOptions.fullscreen = options_.fullscreen;
+    windowOptions.vsync = options_.vsync;
+    std::string error;
+    window_ = SdlWindow::open(windowOptions, engine_->log(), error);
+    if (!window_) {
+      std::cerr << "faremeter: " << error << "\n";
+      return false;
+    }
+    backend_ = std::make_unique<WindowBackend>(*engine_, *window_, WindowBackend::Options{});
+    if (!backend_->valid()) {
+      std::cerr << "faremeter: the renderer could not start on " << backend_->rendererName()
+                << " (see the log); run with --headless\n";
+      return false;
+    }
+    RenderQuality& quality = RenderQuality::of(*engine_);
+    if (!quality.storedTier()) {
+      // First start: a quality the machine can draw at 60 frames a second, kept from then on.
+      const QualityTier tier =
+          RenderQuality::defaultFor(backend_->rendererName(), RenderQuality::rasteriserThreads());
+      quality.setTier(tier);
+      engine_->log().info(std::string("graphics quality ") + RenderQuality::name(tier) + " chosen for " +
+                          backend_->rendererName());
+    }
+    if (options_.stats)
+      std::cout << "faremeter stats: renderer " << backend_->rendererName() << ", quality "
+                << RenderQuality::name(quality.tier()) << ", render scale " << quality.renderScale()
+                << std::endl;
+    engine_->setBackend(backend_.get());
+    page_ = PageHooks::attach(*engine_, *window_, *backend_);
+    return true;
+  }
+
+  int playScript() {
+    ScriptRunner::Hooks hooks;
+    hooks.runFrame = [&](double dt) {
+      if (!backend_->pumpEvents()) engine_->quit();
+      engine_->runFrame(dt);
+    };
+    hooks.screenshot = [&](const std::filesystem::path& file, std::string& error) {
+      return backend_->screenshot(*engine_, file, error);
+    };
+    ScriptRunner runner(*engine_, options_.frameDt, hooks, std::cout, std::cerr);
+    const int status = runner.run(*options_.script);
+    if (options_.stats) std::cout << "faremeter stats: buffer swaps " << backend_->swapTimes().summary() << std::endl;
+    return status;
+  }
+
+  void start() {
+    if (engine_->hasScene(kMenuScene))
+      engine_->loadScene(kMenuScene);
+    else
+      engine_->log().warning("WINDOW: this game has no menu scene yet; showing an empty window");
+    start_ = last_ = statsStart_ = Clock::now();
+  }
+
+  // One frame; false once the game has ended (status() says how).
+  bool frame() {
+    if (engine_->quitRequested() || !backend_->pumpEvents()) return false;
+    const Clock::time_point now = Clock::now();
+    // The first frame has no previous one to measure from, and neither has the first after the
+    // page was hidden: each gets one nominal frame.
+    const bool fresh = first_ || (page_ && page_->takeResumed());
+    const double dt = fresh ? 1.0 / 60.0 : std::chrono::duration<double>(now - last_).count();
+    if (!fresh) stats_.add(dt * 1000.0);
+    first_ = false;
+    last_ = now;
+    engine_->runFrame(dt);
+    if (page_) page_->afterFrame();
+    if (options_.screenshot && secondsSince(start_) >= options_.screenshotAfter) {
+      std::string error;
+      if (!backend_->screenshot(*engine_, *options_.screenshot, error)) {
+        std::cerr << "faremeter: " << error << "\n";
+        status_ = 1;
+      }
+      return false;
+    }
+    if (options_.stats && std::chrono::duration<double>(now - statsStart_).count() >= kStatsPeriod) {
+      std::cout << "faremeter stats: " << stats_.summary() << "  " << backend_->renderStats().drawCalls
+                << " draws, " << backend_->renderStats().instances << " instances" << std::endl;
+      stats_.clear();
+      statsStart_ = now;
+    }
+    return true;
+  }
+
+  int status() const { return status_; }
+
+ private:
+  AppOptions options_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<WindowBackend> backend_;
+  std::unique_ptr<PageHooks> page_;
+  FrameStats stats_;
+  Clock::time_point start_, last_, statsStart_;
+  bool first_ = true;
+  int status_ = 0;
+};
 
 }  // namespace
 
@@ -83,48 +157,19 @@ bool hasWindowBackend() {
 }
 
 int runWindow(const AppOptions& options) {
-  auto engine = createGameEngine(options);
-  SdlWindow::Options windowOptions;
-  windowOptions.fullscreen = options.fullscreen;
-  windowOptions.vsync = options.vsync;
-  std::string error;
-  auto window = SdlWindow::open(windowOptions, engine->log(), error);
-  if (!window) {
-    std::cerr << "faremeter: " << error << "\n";
-    return 1;
-  }
-  int status = 0;
-  {
-    WindowBackend backend(*engine, *window, {});
-    if (!backend.valid()) {
-      std::cerr << "faremeter: the renderer could not start on " << backend.rendererName()
-                << " (see the log); run with --headless\n";
-      return 1;
+  auto session = std::make_shared<WindowSession>(options);
+  if (!session->open()) return 1;
+  if (options.script) {
+    if (!mainLoopBlocks()) {
+      std::cerr << "faremeter: play scripts run in the headless build here, not in the page\n";
+      return 2;
     }
-    RenderQuality& quality = RenderQuality::of(*engine);
-    if (!quality.storedTier()) {
-      // First start: a quality the machine can draw at 60 frames a second, kept from then on.
-      const QualityTier tier =
-          RenderQuality::defaultFor(backend.rendererName(), RenderQuality::rasteriserThreads());
-      quality.setTier(tier);
-      engine->log().info(std::string("graphics quality ") + RenderQuality::name(tier) + " chosen for " +
-                         backend.rendererName());
-    }
-    if (options.stats)
-      std::cout << "faremeter stats: renderer " << backend.rendererName() << ", quality "
-                << RenderQuality::name(quality.tier()) << ", render scale " << quality.renderScale()
-                << std::endl;
-    engine->setBackend(&backend);
-    status = options.script ? playScript(*engine, backend, options) : play(*engine, backend, options);
-    if (options.stats && options.script)
-      std::cout << "faremeter stats: buffer swaps " << backend.swapTimes().summary() << std::endl;
-    engine->shutdown();
-    engine->setBackend(nullptr);
+    return session->playScript();
   }
-  engine.reset();
-  window.reset();
-  SDL_Quit();
-  return status;
+  session->start();
+  // In the browser this returns at once and the session lives on in the loop's closure.
+  runMainLoop([session] { return session->frame(); }, nullptr);
+  return mainLoopBlocks() ? session->status() : 0;
 }
 
 }  // namespace fm

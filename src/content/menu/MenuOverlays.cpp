@@ -13,6 +13,7 @@
 #include "menus/modeselection.h"
 #include "menus/vehiclesenabler.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/services/SystemServices.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureLibrary.h"
@@ -127,7 +128,9 @@ GameObject* buildMainMenu(Engine& e) {
   // grants nothing.
   button(e, *content, "RewardedAd", "Watch an ad", {1, 1}, {260, 56}, {-24, -112}, menu, &MainMenu::RewardedAd, true,
          24);
-  button(e, *content, "Exit", "Exit", {0, 1}, {140, 64}, {24, -28}, menu, &MainMenu::Exit, true, 28);
+  Button* exit = button(e, *content, "Exit", "Exit", {0, 1}, {140, 64}, {24, -28}, menu, &MainMenu::Exit, true, 28);
+  // A page is left by the browser's own means: there the button would only stop the game.
+  if (!e.system().canQuit()) exit->gameObject().setActive(false);
 
   GameObject* audioPanel = &panel(e, *content, "SettingsPanel", {0, 0}, {440, 250}, {24, 24})->gameObject();
   menu->Musicslider = levelSlider(e, *audioPanel, "Musicslider", "Music", {24, -24}, menu, &MainMenu::Music);

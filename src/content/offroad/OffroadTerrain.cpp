@@ -406,7 +406,7 @@ Ground buildGround() {
   g.grid = std::make_shared<const HeightGrid>(T::kSamples, T::kSamples, T::kSpacing, heights);
   // The collider's tree and edge data take as long as the mesh: build them on a worker meanwhile
   // (the collider, created at scale 1 under the root, finds them ready).
-  auto collider = std::async(std::launch::async, [grid = g.grid] { grid->meshShapes(glm::vec3(1)); });
+  auto collider = startTask([grid = g.grid] { grid->meshShapes(glm::vec3(1)); });
   std::vector<glm::u8vec4> colours(heights.size());
   parallelFor(T::kSamples, [&](std::size_t k) {
     for (int i = 0; i < T::kSamples; ++i)
@@ -422,7 +422,7 @@ Ground buildGround() {
 using PendingGround = std::shared_future<Ground>;
 std::shared_ptr<const PendingGround> pendingGround(Engine& engine) {
   return RunCache::of(engine).get<PendingGround>(
-      "offroad.ground", [] { return PendingGround(std::async(std::launch::async, buildGround)); });
+      "offroad.ground", [] { return PendingGround(startTask(buildGround)); });
 }
 
 }  // namespace

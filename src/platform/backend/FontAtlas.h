@@ -3,7 +3,7 @@
 // as needed (smooth under bilinear filtering). Latin-1 plus the rupee sign, bullet and arrows.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/backend/GlApi.h"
 
 #include <filesystem>
 #include <glm/glm.hpp>

@@ -8,14 +8,27 @@ namespace fm {
 
 namespace {
 
-constexpr const char* kPrelude =
-    "#version 330 core\n"
-    "precision highp float;\n"
-    "precision highp sampler2DShadow;\n";
+GlProgram::Dialect dialect = GlProgram::Dialect::Desktop;
+bool clipDistances = true;
+
+std::string prelude(GLenum type) {
+  std::string p = dialect == GlProgram::Dialect::Es ? "#version 300 es\n" : "#version 330 core\n";
+  if (dialect == GlProgram::Dialect::Es && clipDistances) p += "#extension GL_ANGLE_clip_cull_distance : require\n";
+  p += "precision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+  const bool vertex = type == GL_VERTEX_SHADER;
+  if (clipDistances)
+    p += vertex ? "#define FM_CLIP(d) gl_ClipDistance[0] = (d)\n" : "#define FM_CLIP_TEST()\n";
+  else if (vertex)
+    p += "out float fmClipDistance;\n#define FM_CLIP(d) fmClipDistance = (d)\n";
+  else
+    p += "in float fmClipDistance;\n#define FM_CLIP_TEST() if (fmClipDistance < 0.0) discard\n";
+  return p;
+}
 
 GLuint compile(GLenum type, const char* source, const char* what, Log& log) {
   GLuint s = glCreateShader(type);
-  const char* parts[] = {kPrelude, source};
+  const std::string head = prelude(type);
+  const char* parts[] = {head.c_str(), source};
   glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
@@ -32,6 +45,11 @@ GLuint compile(GLenum type, const char* source, const char* what, Log& log) {
 }
 
 }  // namespace
+
+void GlProgram::setDialect(Dialect d, bool clips) {
+  dialect = d;
+  clipDistances = clips;
+}
 
 GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const char* what, Log& log) {
   const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, what, log);

@@ -1,8 +1,13 @@
 // A linked GLSL program. Shaders are written once in the subset that both OpenGL 3.3 core and
-// OpenGL ES 3.0 accept; the version line is added here.
+// OpenGL ES 3.0 accept; the version line and the precisions are added here, for the context the
+// backend made. Clipping goes through two macros, because WebGL2 has gl_ClipDistance only through an
+// extension: FM_CLIP(d) in a vertex shader clips where d < 0 (while GL_CLIP_DISTANCE0 is on, and
+// only then does the shader's distance matter), FM_CLIP_TEST() opens a fragment shader. Without clip
+// distances the distance travels as a varying and the fragment test discards; a shader that clips
+// nothing sets d = 0.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/backend/GlApi.h"
 
 #include <string>
 #include <unordered_map>
@@ -19,6 +24,10 @@ class GlProgram {
   ~GlProgram();
   GlProgram(GlProgram&& other) noexcept;
   GlProgram& operator=(GlProgram&& other) noexcept;
+
+  // What the current context offers, set by the backend before the first program is made.
+  enum class Dialect { Desktop, Es };
+  static void setDialect(Dialect dialect, bool clipDistances);
 
   bool valid() const { return id_ != 0; }
   void use() const { glUseProgram(id_); }

@@ -87,7 +87,7 @@ void main() {
   float f = uFogDensity * distance;
   vLight.y = exp(-f * f);
   // Only read while GL_CLIP_DISTANCE0 is on, for the draws split at the shadow distance.
-  gl_ClipDistance[0] = uClipSign * (uShadowDistance - distance);
+  FM_CLIP(uClipSign * (uShadowDistance - distance));
 #if UNLIT
   vLight.x = 1.0;
 #else
@@ -142,6 +142,7 @@ uniform float uShadowStrength;
 uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
+  FM_CLIP_TEST();
 #if TEXTURED
   vec4 base = texture(uTexture, vUv) * vColor;
 #else

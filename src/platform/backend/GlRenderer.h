@@ -20,7 +20,7 @@
 // projection maps forward to OpenGL's depth, and front faces are clockwise on screen.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/backend/GlApi.h"
 
 #include <array>
 #include <glm/glm.hpp>

@@ -1,7 +1,7 @@
 // Data sent to a buffer every frame (instances, UI vertices).
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/backend/GlApi.h"
 
 #include <cstddef>
 

@@ -3,7 +3,7 @@
 // framebuffer. Entries of textures that no longer exist are freed by collect().
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/backend/GlApi.h"
 
 #include <cstdint>
 #include <memory>

@@ -14,6 +14,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Platform.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Log.h"
 
@@ -47,8 +48,9 @@ bool soundOutputLikely() {
 OpenAlAudio::OpenAlAudio(Log& log) : log_(log) {
   // OpenAL reads its driver list when it first starts: choose its silent output before that, unless
   // the player chose a driver.
+  // The browser always has its audio: OpenAL plays on Web Audio there, started by the first tap.
   const char* chosen = std::getenv("ALSOFT_DRIVERS");
-  if (!(chosen && *chosen) && !soundOutputLikely()) {
+  if (!kBrowserBuild && !(chosen && *chosen) && !soundOutputLikely()) {
     setenv("ALSOFT_DRIVERS", "null", 1);
     log_.warning("AUDIO: no sound device found; playing silently");
     std::cerr << "faremeter: no sound device found; playing silently\n";

@@ -325,7 +325,10 @@ void SdlInput::update() {
   }
 
   KitSettings& kit = KitSettings::of(engine_);
-  if (sensor_) {
+  const std::optional<float> sourced = tiltSource_ ? tiltSource_() : std::nullopt;
+  if (sourced) {
+    kit.setTilt(glm::clamp(*sourced, -1.0f, 1.0f));
+  } else if (sensor_) {
     float data[3] = {0, 0, 0};
     // SDL gives the device's own axes (+y toward the top in portrait). Held in landscape with its
     // top to the left, the screen's right is -y, and lowering the right side shows as +y.

@@ -26,7 +26,9 @@
 #include <SDL.h>
 
 #include <glm/glm.hpp>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -56,6 +58,9 @@ class SdlInput {
 
   // Whether SDL found an accelerometer.
   bool hasAccelerometer() const { return sensor_ != nullptr; }
+  // Another source of the sideways tilt (-1..1), ahead of SDL's sensor: the browser's motion
+  // events. It returns nothing while it has no reading.
+  void setTiltSource(std::function<std::optional<float>()> source) { tiltSource_ = std::move(source); }
 
  private:
   enum class Holder { Keyboard1, Keyboard2, GamepadTrigger, GamepadButton, GamepadStick, GamepadPad };
@@ -79,6 +84,7 @@ class SdlInput {
   std::map<SDL_FingerID, int> fingers_;
   SDL_GameController* pad_ = nullptr;
   SDL_Sensor* sensor_ = nullptr;
+  std::function<std::optional<float>()> tiltSource_;
   glm::vec2 rightStick_{0};
   glm::ivec2 leftStickStep_{0};  // which way the left stick was out last frame, -1 / 0 / 1 per axis
   static constexpr const char* kDrivingControls[] = {"Throttle", "Brake", "Left", "Right"};

@@ -1,10 +1,12 @@
 #include "platform/backend/SdlWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 
+#include "platform/backend/GlApi.h"
+#include "platform/backend/GlProgram.h"
+#include "platform/core/Platform.h"
 #include "platform/services/Log.h"
 
 namespace fm {
@@ -15,15 +17,18 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, Log& log, std
             "): is there a display? Set DISPLAY, or run with --headless";
     return nullptr;
   }
+  // The browser offers WebGL2, OpenGL ES 3.0; the desktop 3.3 core.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kBrowserBuild ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      kBrowserBuild ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // In the browser the page sizes the canvas itself (its pixel ratio capped), so SDL must not.
+  Uint32 flags = SDL_WINDOW_OPENGL | (kBrowserBuild ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
   // Full screen, the window is created at the screen's size: a window manager would grow it, but
@@ -48,13 +53,21 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, Log& log, std
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
+#ifdef __EMSCRIPTEN__
+  GlProgram::setDialect(GlProgram::Dialect::Es, enableWebGlClipDistances());
+#else
   if (epoxy_gl_version() < 33) {
     error = "OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
             std::to_string(epoxy_gl_version() % 10) + "; run with --headless";
     return nullptr;
   }
+  GlProgram::setDialect(GlProgram::Dialect::Desktop, true);
+#endif
   w->fullscreen_ = options.fullscreen;
-  if (options.vsync) {
+  if (kBrowserBuild) {
+    // The page's animation frames pace the loop: the display's own rate.
+    w->vsync_ = true;
+  } else if (options.vsync) {
     // Adaptive vsync first (a late frame tears instead of waiting a whole refresh), then plain.
     w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     if (!w->vsync_) log.warning("WINDOW: vsync is not available here; frames run unpaced");

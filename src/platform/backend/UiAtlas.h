@@ -10,7 +10,7 @@
 // once: a screen with more pictures than fit would copy them all in every frame).
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/backend/GlApi.h"
 
 #include <cstdint>
 #include <glm/glm.hpp>

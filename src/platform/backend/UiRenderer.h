@@ -11,7 +11,7 @@
 // (the minimap's view) comes between them.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/backend/GlApi.h"
 
 #include <glm/glm.hpp>
 #include <memory>

@@ -53,7 +53,8 @@ WindowBackend::WindowBackend(Engine& engine, SdlWindow& window, Options options)
   // swap as well often made frames slower.) With vsync the swap waits for the display, and holding
   // a frame would only add to the input's delay.
   holdsFrames_ = RenderQuality::isSoftwareRasteriser(window.rendererName()) && !window.vsyncActive();
-  scene_ = std::make_unique<GlRenderer>(engine.log(), *textures_, options.renderer);
+  rendererOptions_ = options.renderer;
+  scene_ = std::make_unique<GlRenderer>(engine.log(), *textures_, rendererOptions_);
   ui_ = std::make_unique<UiRenderer>(engine.log(), *textures_);
   if (options.audio) audio_ = std::make_unique<OpenAlAudio>(engine.log());
   input_ = std::make_unique<SdlInput>(engine);
@@ -80,6 +81,16 @@ WindowBackend::~WindowBackend() {
 
 bool WindowBackend::valid() const {
   return scene_->valid() && ui_->valid();
+}
+
+void WindowBackend::rebuildGraphics() {
+  ui_.reset();
+  scene_.reset();
+  textures_ = std::make_unique<GlTextureCache>();
+  scene_ = std::make_unique<GlRenderer>(engine_.log(), *textures_, rendererOptions_);
+  ui_ = std::make_unique<UiRenderer>(engine_.log(), *textures_);
+  framePending_ = false;
+  engine_.log().info(std::string("WINDOW: graphics rebuilt") + (valid() ? "" : ", but the renderer did not start"));
 }
 
 const GlRenderer::Stats& WindowBackend::renderStats() const {

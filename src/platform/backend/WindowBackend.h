@@ -38,6 +38,9 @@ class WindowBackend : public Backend {
 
   // False when the renderer could not start (the reason is in the log).
   bool valid() const;
+  // Makes every GL object again, for a context that was lost and restored (a browser may take a
+  // page's WebGL context away at any time). The old objects are gone with the old context.
+  void rebuildGraphics();
 
   // Handles pending window and input events; false once the window has been closed.
   bool pumpEvents();
@@ -70,6 +73,7 @@ class WindowBackend : public Backend {
 
   Engine& engine_;
   SdlWindow& window_;
+  GlRenderer::Options rendererOptions_;
   std::unique_ptr<GlTextureCache> textures_;
   std::unique_ptr<GlRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;

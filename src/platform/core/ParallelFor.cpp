@@ -22,8 +22,8 @@ void parallelFor(std::size_t count, const std::function<void(std::size_t)>& f) {
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < count;) f(i);
   };
-  const std::size_t threads =
-      std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads));
+  const unsigned cores = kHasThreads ? std::thread::hardware_concurrency() : 1u;
+  const std::size_t threads = std::min<std::size_t>(count, std::clamp(cores, 1u, kMaxThreads));
   std::vector<std::thread> helpers;
   for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
   work();

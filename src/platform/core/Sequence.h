@@ -14,7 +14,20 @@
 // with what your handles say now: the world may have changed.
 #pragma once
 
+// libc++ 13 (the browser build's) has the coroutine types only under std::experimental.
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace fm::coro {
+using coro::coroutine_handle;
+using coro::suspend_always;
+}  // namespace fm::coro
+#else
+#include <experimental/coroutine>
+namespace fm::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace fm::coro
+#endif
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -33,9 +46,9 @@ struct SequenceWait {
 class Sequence {
  public:
   struct promise_type {
-    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Sequence get_return_object() { return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
 
@@ -44,7 +57,7 @@ class Sequence {
     SequenceWait wait;
     std::exception_ptr error;
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Sequence() = default;
   explicit Sequence(Handle h) : handle_(h) {}

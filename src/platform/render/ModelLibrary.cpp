@@ -1,5 +1,6 @@
 #include "platform/render/ModelLibrary.h"
 
+#include "platform/core/Platform.h"
 #include "platform/render/GltfLoader.h"
 #include "platform/services/Log.h"
 
@@ -31,6 +32,8 @@ std::vector<std::filesystem::path> ModelLibrary::defaultDirectories() {
 #ifdef FAREMETER_ASSETS_DIR
   dirs.emplace_back(FAREMETER_ASSETS_DIR);
 #endif
+  // The browser build's packed data puts the models here.
+  if (kBrowserBuild) dirs.emplace_back("/assets");
   return dirs;
 }
 

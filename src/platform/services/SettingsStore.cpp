@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/Platform.h"
 #include "platform/services/Log.h"
 
 namespace fm {
@@ -234,6 +235,7 @@ bool SettingsStore::writePending() {
   if (rc == SQLITE_OK) {
     pending_.clear();
     busyReported_ = false;
+    if (savedHook_) savedHook_();
     return true;
   }
 
@@ -366,7 +368,11 @@ SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
   // but costs two or three fsyncs per commit, and the engine commits at the end of every frame
   // that changed something. Where WAL is not available (no shared memory, e.g. some network file
   // systems) SQLite keeps the rollback journal, which with full sync is still crash safe.
-  sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  // In the browser the files live in memory and are copied to the browser's storage after each
+  // commit: there the rollback journal, deleted as the commit ends, leaves the database as the
+  // one file to copy, always whole between commits.
+  sqlite3_exec(db_, kBrowserBuild ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL", nullptr, nullptr,
+               nullptr);
   rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
   if (rc != SQLITE_OK) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ class SettingsStore {
   // tries once more to save everything changed since.
   bool commit();
   bool hasPending() const { return !pending_.empty(); }
+  // Called after every commit that reached the file. Where the file system is only a copy of the
+  // real storage (the browser's), the hook copies it there.
+  void setSavedHook(std::function<void()> hook) { savedHook_ = std::move(hook); }
   // True while backed by a file that accepts writes.
   bool persistent() const { return db_ != nullptr && !writeFailed_; }
   std::filesystem::path filePath() const { return path_; }
@@ -87,6 +91,7 @@ class SettingsStore {
   std::map<std::string, Value, std::less<>> values_;
   std::map<std::string, Value, std::less<>> pending_;
   std::optional<std::filesystem::path> movedAside_;
+  std::function<void()> savedHook_;
   bool writeFailed_ = false;
   bool busyReported_ = false;
 };

@@ -27,12 +27,16 @@ class SystemServices {
   void setResolutionHandler(std::function<void(int, int)> handler) { resolutionHandler_ = std::move(handler); }
 
   void quit();
+  // Whether the game may end itself: not in a web page, which the browser closes.
+  bool canQuit() const { return canQuit_; }
+  void setCanQuit(bool can) { canQuit_ = can; }
 
  private:
   Engine& engine_;
   std::function<bool(const std::string&)> opener_;
   std::function<void(int, int)> resolutionHandler_;
   std::vector<std::string> opened_;
+  bool canQuit_ = true;
   int width_ = 1280;
   int height_ = 720;
 };

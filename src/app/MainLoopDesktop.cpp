@@ -1,0 +1,13 @@
+#include "app/MainLoop.h"
+
+namespace fm {
+
+void runMainLoop(std::function<bool()> frame, std::function<void()> done) {
+  while (frame()) {
+  }
+  if (done) done();
+}
+
+bool mainLoopBlocks() { return true; }
+
+}  // namespace fm
