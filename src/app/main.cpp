@@ -8,6 +8,7 @@
 #include "app/AppOptions.h"
 #include "app/HeadlessRun.h"
 #include "app/WindowRun.h"
+#include "platform/core/Platform.h"
 
 int main(int argc, char** argv) {
   fm::AppOptions options;
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
   if (options.headless) return fm::runHeadless(options);
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!(display && *display) && !(wayland && *wayland)) {
+  // A page always has its canvas.
+  if (!fm::kBrowserBuild && !(display && *display) && !(wayland && *wayland)) {
     std::cerr << "faremeter: no display found. Run with --headless, or try the demo: faremeter --demo\n";
     return 1;
   }

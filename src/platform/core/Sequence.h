@@ -18,8 +18,8 @@
 #if __has_include(<coroutine>)
 #include <coroutine>
 namespace fm::coro {
-using coro::coroutine_handle;
-using coro::suspend_always;
+using std::coroutine_handle;
+using std::suspend_always;
 }  // namespace fm::coro
 #else
 #include <experimental/coroutine>
