@@ -1,5 +1,6 @@
 #include "missions/playercontrol.h"
 
+#include <algorithm>
 #include <glm/glm.hpp>
 
 #include "menus/LoadingSteps.h"
@@ -203,7 +204,8 @@ void playercontrol::completeDrop(GameObject& zone) {
       if (addedscore == 0) addedscore = 40;
       addedscore += 10;
     }
-    store.setInt(SettingsKeys::score, SettingsKeys::addSaturated(store.getInt(SettingsKeys::score), addedscore));
+    store.setInt(SettingsKeys::score,
+                 SettingsKeys::addSaturated(store.getInt(SettingsKeys::score), addedscore));
     if (score) score->setText("$  " + std::to_string(store.getInt(SettingsKeys::score)));
     constants::targetscompleted += 1;
     setShown(targetspanel, true);
@@ -233,10 +235,18 @@ void playercontrol::onTriggerExit(Collider& other) {
   constants::triggerenter = false;
 }
 
+void playercontrol::fixedUpdate() {
+  speedBeforeStep_ = rb ? glm::length(rb->velocity()) : 0;
+}
+
 void playercontrol::onCollisionEnter(const Collision& collision) {
   GameObject* other = collision.gameObject;
-  if (!other || !other->compareTag("pedestrian") || !rb || glm::length(rb->velocity()) < kPedestrianHitSpeed)
-    return;
+  if (!other || !other->compareTag("pedestrian") || !rb) return;
+  // The hit is judged at the speed the vehicle met the pedestrian with. By the time contacts are
+  // reported the step has already stopped it against the body (below 1 m/s from 7 to 11), so the
+  // speed it entered the step with counts, or the speed now if that is higher.
+  const float metAt = std::max(speedBeforeStep_, glm::length(rb->velocity()));
+  if (metAt < kPedestrianHitSpeed) return;
   otherr = other;
   if (hitsound) hitsound->play();
   if (auto* box = other->getComponent<BoxCollider>()) box->setSize(kFallenPedestrianBox);
@@ -344,7 +354,8 @@ void playercontrol::ok() {
   if (spawner* director = spawner::instance.get())
     director->oncedroppoint = true;
   else
-    engine().log().warning("PLAYERCONTROL: ok without a city director; the next drop point cannot be allowed");
+    engine().log().warning(
+        "PLAYERCONTROL: ok without a city director; the next drop point cannot be allowed");
 }
 
 Sequence playercontrol::laodad() {

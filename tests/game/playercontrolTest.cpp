@@ -341,6 +341,23 @@ TEST_F(playercontrolTest, PedestrianFallsOnlyWhenHitAtTwoMetresPerSecondOrMore) 
   }
 }
 
+// Through the physics: the step that brings the contact stops the vehicle against the body, so the
+// hit must count the speed the vehicle came in at.
+TEST_F(playercontrolTest, PedestrianMetAtSpeedFallsThoughThePhysicsStepStoppedTheVehicle) {
+  engine.runFrame(0.02);
+  GameObject* walker = tagged(engine, "walker", "pedestrian");
+  walker->transform().setPosition({0, 0, 4});
+  walker->addComponent<BoxCollider>()->setSize({0.6f, 1.8f, 0.4f});
+  auto* animator = walker->addComponent<Animator>();
+  Handle<GameObject> struck(walker);
+  body->setVelocity({0, 0, 8});
+  for (int n = 0; n < 50 && !animator->getBool("death"); ++n) engine.runFrame(0.02);
+  EXPECT_TRUE(animator->getBool("death"))
+      << "vehicle speed after the contact " << glm::length(body->velocity());
+  seconds(2.4);
+  EXPECT_FALSE(struck);
+}
+
 TEST_F(playercontrolTest, SecondPedestrianHitBeforeTheFirstIsGoneRemovesBoth) {
   engine.runFrame(0.02);
   std::vector<Handle<GameObject>> struck;
