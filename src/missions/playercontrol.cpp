@@ -157,9 +157,14 @@ void playercontrol::completeDrop(GameObject& zone) {
   const int m = mode();
   const bool city = m == SettingsKeys::kCityMode;
   // Once a fail has ended the level, parking in the drop zone pays nothing: the fail overlay is
-  // already on its way and a clear overlay must not follow it.
-  if (!city && GameManager::instance && GameManager::instance->levelEnded()) return;
-  if (city && spawner::instance && spawner::instance->runEnded()) return;
+  // already on its way and a clear overlay must not follow it. The meter still empties, as it
+  // does after every full count.
+  const bool ended = city ? spawner::instance && spawner::instance->runEnded()
+                          : GameManager::instance && GameManager::instance->levelEnded();
+  if (ended) {
+    parkingimage->setFillAmount(0);
+    return;
+  }
   if (city) {
     if (spawner* director = spawner::instance.get()) {
       director->stopAllSequences();

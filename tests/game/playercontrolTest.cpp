@@ -398,5 +398,30 @@ TEST_F(playercontrolTest, WaterInTheCityHidesTheCityHudAndFailsTheRunOnce) {
   EXPECT_EQ(engine.countWithTag("FailMenu"), 1u);
 }
 
+// After a fail has ended the run the drop pays nothing, and the meter empties as a completed drop
+// empties it instead of standing full behind the fail overlay.
+TEST_F(playercontrolTest, MeterEmptiesAtADropZoneReachedAfterTheRunEnded) {
+  for (const int mode : {SettingsKeys::kOffroadMode, SettingsKeys::kCityMode}) {
+    engine.settings().setInt(SettingsKeys::Mode, mode);
+    if (mode == SettingsKeys::kCityMode) {
+      ASSERT_TRUE(engine.createObject("spawner")->addComponent<CountingSpawner>()->claimRunEnd());
+    } else {
+      ASSERT_TRUE(director(4)->claimLevelEnd());
+      seconds(0.1);
+    }
+    // Each mode's zone on its own ground, away from the pickup zone the offroad director makes.
+    const glm::vec3 at{100.0f * static_cast<float>(mode), 0, 0};
+    moveTo(at);
+    meter->setFillAmount(0);
+    Handle<GameObject> drop(zone("droppoint", at));
+    seconds(4.9);
+    EXPECT_GT(meter->fillAmount(), 0.95f) << "mode " << mode;
+    seconds(0.2);
+    EXPECT_TRUE(drop) << "mode " << mode;
+    EXPECT_LT(meter->fillAmount(), 0.1f) << "mode " << mode;
+    EXPECT_EQ(engine.settings().getInt("score"), 0) << "mode " << mode;
+  }
+}
+
 }  // namespace
 }  // namespace fm
