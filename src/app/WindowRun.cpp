@@ -91,7 +91,7 @@ int runWindow(const AppOptions& options) {
   auto window = SdlWindow::open(windowOptions, engine->log(), error);
   if (!window) {
     std::cerr << "faremeter: " << error << "\n";
-    return 1;
+    return kExitNoWindow;
   }
   int status = 0;
   {
@@ -99,7 +99,7 @@ int runWindow(const AppOptions& options) {
     if (!backend.valid()) {
       std::cerr << "faremeter: the renderer could not start on " << backend.rendererName()
                 << " (see the log); run with --headless\n";
-      return 1;
+      return kExitNoWindow;
     }
     RenderQuality& quality = RenderQuality::of(*engine);
     if (!quality.storedTier()) {
