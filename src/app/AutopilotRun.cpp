@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <ostream>
 
+#include "platform/services/ScriptHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldList.h"
-#include "platform/services/ScriptHooks.h"
 #include "platform/services/SettingsStore.h"
 #include "state/SettingsKeys.h"
 #include "state/constants.h"
@@ -49,10 +49,8 @@ bool parseAutopilotPlan(const std::string& text, AutopilotPlan& plan, std::strin
   // long arguments, and std::stoi threw on numbers past an int.
   constexpr std::size_t kLongestShown = 60;
   const std::string shown = text.size() > kLongestShown ? text.substr(0, kLongestShown) + "..." : text;
-  const std::string usage =
-      "--autopilot takes \"offroad N\" or \"offroad N-M\" (levels 1 to 10) or \"city N\" "
-      "(N deliveries, 1 to 1000), got \"" +
-      shown + "\"";
+  const std::string usage = "--autopilot takes \"offroad N\" or \"offroad N-M\" (levels 1 to 10) or \"city N\" "
+                            "(N deliveries, 1 to 1000), got \"" + shown + "\"";
   std::size_t i = 0;
   auto spaces = [&] {
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
@@ -76,8 +74,7 @@ bool parseAutopilotPlan(const std::string& text, AutopilotPlan& plan, std::strin
     spaces();
     if (i == afterCity || !number(plan.cityDeliveries)) return error = usage, false;
     spaces();
-    if (i != text.size() || plan.cityDeliveries < 1 || plan.cityDeliveries >= 1000)
-      return error = usage, false;
+    if (i != text.size() || plan.cityDeliveries < 1 || plan.cityDeliveries >= 1000) return error = usage, false;
     return true;
   }
   plan.cityDeliveries = 0;
@@ -162,28 +159,21 @@ int runCity(Engine& engine, int deliveries, double frameDt, std::ostream& out) {
       lastProgress = now;
     }
     // The fare panel waits for OK at time scale 0: press it.
-    if (GameObject* ok = engine.findByName("collect");
-        ok && ok->activeInHierarchy() && engine.time().timeScale() == 0) {
+    if (GameObject* ok = engine.findByName("collect"); ok && ok->activeInHierarchy() && engine.time().timeScale() == 0) {
       if (Component* control = engine.findComponentByTypeName("playercontrol")) control->callMethod("ok");
       if (done >= deliveries) outcome = "done";
       legStart = engine.time().time();
     }
-    if (engine.findWithTag("FailMenu"))
-      outcome = "failed";
-    else if (now - lastProgress > 400)
-      outcome = "stuck";
-    else if (engine.quitRequested())
-      outcome = "quit";
+    if (engine.findWithTag("FailMenu")) outcome = "failed";
+    else if (now - lastProgress > 400) outcome = "stuck";
+    else if (engine.quitRequested()) outcome = "quit";
   }
   out << "city: " << outcome << " after " << done << " of " << deliveries << " deliveries, fares $"
-      << engine.settings().getInt(SettingsKeys::score) - scoreBefore << ", " << damageBar()
-      << ", pedestrians struck " << pedestrians - engine.countWithTag("pedestrian") << "\n";
+      << engine.settings().getInt(SettingsKeys::score) - scoreBefore << ", " << damageBar() << ", pedestrians struck " << pedestrians - engine.countWithTag("pedestrian") << "\n";
   if (done > 0) {
     char line[160];
-    std::snprintf(
-        line, sizeof line,
-        "city: average leg %.1f s to the pickup (limit %.1f s), %.1f s to the drop (limit %.1f s)\n",
-        pickupTotal / done, pickupLimits / done, dropTotal / done, dropLimits / done);
+    std::snprintf(line, sizeof line, "city: average leg %.1f s to the pickup (limit %.1f s), %.1f s to the drop (limit %.1f s)\n",
+                  pickupTotal / done, pickupLimits / done, dropTotal / done, dropLimits / done);
     out << line;
   }
   out << "autopilot: " << done << " of " << deliveries << " deliveries made\n";
@@ -231,17 +221,13 @@ int runAutopilot(Engine& engine, const AutopilotPlan& plan, double frameDt, std:
         out << "level " << level << ": " << clock(t) << "  passengers dropped, fare $"
             << engine.settings().getInt(SettingsKeys::score) - scoreBefore << "\n";
       }
-      if (engine.findWithTag("LevelClearMenu"))
-        outcome = "cleared";
-      else if (engine.findWithTag("FailMenu"))
-        outcome = "failed";
-      else if (t > limit + kGraceSeconds)
-        outcome = "stuck";
-      else if (engine.quitRequested())
-        outcome = "quit";
+      if (engine.findWithTag("LevelClearMenu")) outcome = "cleared";
+      else if (engine.findWithTag("FailMenu")) outcome = "failed";
+      else if (t > limit + kGraceSeconds) outcome = "stuck";
+      else if (engine.quitRequested()) outcome = "quit";
     }
-    out << "level " << level << ": " << outcome << ", score $"
-        << engine.settings().getInt(SettingsKeys::score) << ", " << levelsOpen(engine) << "\n";
+    out << "level " << level << ": " << outcome << ", score $" << engine.settings().getInt(SettingsKeys::score)
+        << ", " << levelsOpen(engine) << "\n";
     if (outcome == "cleared") ++cleared;
     if (outcome == "quit") break;
   }
