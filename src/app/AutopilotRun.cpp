@@ -169,7 +169,8 @@ int runCity(Engine& engine, int deliveries, double frameDt, std::ostream& out) {
     else if (engine.quitRequested()) outcome = "quit";
   }
   out << "city: " << outcome << " after " << done << " of " << deliveries << " deliveries, fares $"
-      << engine.settings().getInt(SettingsKeys::score) - scoreBefore << ", " << damageBar() << ", pedestrians struck " << pedestrians - engine.countWithTag("pedestrian") << "\n";
+      << engine.settings().getInt(SettingsKeys::score) - scoreBefore << ", " << damageBar()
+      << ", pedestrians struck " << pedestrians - engine.countWithTag("pedestrian") << "\n";
   if (done > 0) {
     char line[160];
     std::snprintf(line, sizeof line, "city: average leg %.1f s to the pickup (limit %.1f s), %.1f s to the drop (limit %.1f s)\n",
