@@ -185,7 +185,7 @@ void playercontrol::completeDrop(GameObject& zone) {
   const bool companion = companionPickup();
   if (changeanimations* first = changeanimations::instance.get()) first->dropoint();
   if (city && companion) {
-    engine().log().info("called");
+    engine().log().debug("called");
     if (changeanimationsother* second = changeanimationsother::instance.get()) second->dropoint();
   } else if (m == SettingsKeys::kOffroadMode && companion) {
     if (changeanimationsother* second = changeanimationsother::instance.get()) second->dropoint();
@@ -337,7 +337,7 @@ Sequence playercontrol::clearmenu() {
 }
 
 Sequence playercontrol::counter() {
-  engine().log().info("outloop");
+  engine().log().debug("outloop");
   while (i < addedscore) {
     engine().log().debug("loop");  // every frame of the count
     i += 5;

@@ -75,6 +75,14 @@ expect 0 "1 of 1 levels cleared" --autopilot "offroad 1" --frame-dt 0.05 --data-
 grep -q "pickupTrue" "$work/kept/faremeter.log" && { echo "FAIL: per-frame lines in the log file"; failed=1; }
 expect 0 "debug: pickupTrue" --log debug --autopilot "offroad 1" --frame-dt 0.05 --data-dir "$work/debug"
 grep -q "debug: pickupTrue" "$work/debug/faremeter.log" || { echo "FAIL: --log debug kept no debug lines"; failed=1; }
+# At info the console keeps to lines that come once in a while: none of the lines written for every
+# delivery, passenger or car.
+out=$("$game" --log --autopilot "city 2" --seed 1 2>&1)
+chatter=$(grep -cE "info: (spawner.instance.randpickup|splinemove|shouldrop|corstop|called|entered|oncedroppoint|outloop)" <<<"$out")
+[ "$chatter" -eq 0 ] && grep -q "2 of 2 deliveries made" <<<"$out" || {
+  echo "FAIL: --log at info echoed $chatter per-delivery lines"
+  failed=1
+}
 
 # Under a file-size limit the game is not killed (SIGXFSZ): the save fails, the player is told once.
 out=$( (ulimit -f 8; "$game" --autopilot "offroad 1" --frame-dt 0.05 --data-dir "$work/limited") 2>&1)
