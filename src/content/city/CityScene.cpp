@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/city/CityAutopilot.h"
+#include "content/GameplayScriptHooks.h"
 #include "content/city/CityLayout.h"
 #include "content/city/CityStreets.h"
 #include "content/city/CityTraffic.h"
@@ -240,6 +241,7 @@ void buildCityScene(Engine& e) {
 void registerCityScene(Engine& engine) {
   engine.registerScene(OverlayNames::kCityScene, buildCityScene);
   installKitHooks(KitSettings::of(engine));
+  installGameplayScriptHooks(engine);
 }
 
 }  // namespace fm

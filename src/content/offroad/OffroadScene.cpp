@@ -12,7 +12,7 @@
 #include "content/offroad/OffroadAutopilot.h"
 #include "content/offroad/OffroadLayout.h"
 #include "content/offroad/OffroadProps.h"
-#include "content/offroad/OffroadScriptHooks.h"
+#include "content/GameplayScriptHooks.h"
 #include "content/offroad/OffroadTerrain.h"
 #include "content/offroad/OffroadTracks.h"
 #include "content/offroad/RoadsideProps.h"
@@ -428,8 +428,7 @@ void buildOffroadScene(Engine& e) {
 void registerOffroadScene(Engine& engine) {
   engine.registerScene(OverlayNames::kOffroadScene, buildOffroadScene);
   installKitHooks(KitSettings::of(engine));
-  if (!engine.service<ScriptHooks>())
-    engine.addService<ScriptHooks>(std::make_unique<OffroadScriptHooks>(engine));
+  installGameplayScriptHooks(engine);
 }
 
 }  // namespace fm
