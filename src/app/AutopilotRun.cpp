@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -26,6 +27,19 @@ std::string clock(double seconds) {
   char text[16];
   std::snprintf(text, sizeof text, "%6.1f s", seconds);
   return text;
+}
+
+// What is left of the city's damage bar, as the HUD shows it.
+std::string damageBar() {
+  char text[40];
+  std::snprintf(text, sizeof text, "damage bar %g of 10", std::round(constants::damage * 10.0) / 10.0);
+  return text;
+}
+
+// How many offroad levels the level selection opens: "unlocklevels" k opens levels 1 to k + 1.
+std::string levelsOpen(Engine& engine) {
+  const int unlocked = std::clamp(engine.settings().getInt(SettingsKeys::unlocklevels), 0, kLevelCount - 1);
+  return "levels open: " + std::to_string(unlocked + 1);
 }
 
 }  // namespace
@@ -140,7 +154,7 @@ int runCity(Engine& engine, int deliveries, double frameDt, std::ostream& out) {
       ++done;
       out << "delivery " << done << ": " << clock(leg) << "  dropped (limit "
           << constants::droptime[std::clamp(pickupIndex, 0, 9)] << " s), fare paid, score $"
-          << engine.settings().getInt(SettingsKeys::score) << ", damage " << constants::damage << "\n";
+          << engine.settings().getInt(SettingsKeys::score) << ", " << damageBar() << "\n";
       onDrop = false;
       lastProgress = now;
     }
@@ -155,8 +169,8 @@ int runCity(Engine& engine, int deliveries, double frameDt, std::ostream& out) {
     else if (engine.quitRequested()) outcome = "quit";
   }
   out << "city: " << outcome << " after " << done << " of " << deliveries << " deliveries, fares $"
-      << engine.settings().getInt(SettingsKeys::score) - scoreBefore << ", damage taken "
-      << 10 - constants::damage << ", pedestrians struck " << pedestrians - engine.countWithTag("pedestrian") << "\n";
+      << engine.settings().getInt(SettingsKeys::score) - scoreBefore << ", " << damageBar()
+      << ", pedestrians struck " << pedestrians - engine.countWithTag("pedestrian") << "\n";
   if (done > 0) {
     char line[160];
     std::snprintf(line, sizeof line, "city: average leg %.1f s to the pickup (limit %.1f s), %.1f s to the drop (limit %.1f s)\n",
@@ -214,7 +228,7 @@ int runAutopilot(Engine& engine, const AutopilotPlan& plan, double frameDt, std:
       else if (engine.quitRequested()) outcome = "quit";
     }
     out << "level " << level << ": " << outcome << ", score $" << engine.settings().getInt(SettingsKeys::score)
-        << ", unlocked " << engine.settings().getInt(SettingsKeys::unlocklevels) << "\n";
+        << ", " << levelsOpen(engine) << "\n";
     if (outcome == "cleared") ++cleared;
     if (outcome == "quit") break;
   }

@@ -4,10 +4,10 @@
 
 #include "app/AutopilotRun.h"
 #include "app/GameSetup.h"
-#include "platform/services/ScriptHooks.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Log.h"
+#include "platform/services/ScriptHooks.h"
 
 namespace fm {
 
@@ -18,31 +18,28 @@ constexpr const char* kDemoPlan = "offroad 1-3";
 
 }  // namespace
 
-int runHeadless(const AppOptions& given) {
-  AppOptions options = given;
-  if ((options.demo || options.autopilot) && !options.dataDir) {
-    options.throwawayStore = true;
-    std::cerr << "faremeter: " << (options.demo ? "the demo" : "the autopilot")
-              << " plays on a throwaway store in memory; your save in " << resolveDataDir(options).string()
-              << " is not touched (give --data-dir DIR to keep what it does)\n";
+int runHeadless(const AppOptions& options) {
+  // Every mistake is found before the engine exists: a run refused for its command line leaves no
+  // data folder, log or store behind.
+  AutopilotPlan plan;
+  if (!options.script) {
+    if (!options.demo && !options.autopilot) {
+      std::cerr << "faremeter: --headless needs --script FILE, --demo or --autopilot (see --help)\n";
+      return kExitUsage;
+    }
+    std::string error;
+    if (!parseAutopilotPlan(options.autopilot.value_or(kDemoPlan), plan, error)) {
+      std::cerr << "faremeter: " << error << "\n";
+      return kExitUsage;
+    }
   }
   auto engine = createGameEngine(options);
   int status = 0;
   if (options.script) {
     ScriptRunner runner(*engine, options.frameDt, {}, std::cout, std::cerr);
     status = runner.run(*options.script);
-  } else if (options.demo || options.autopilot) {
-    AutopilotPlan plan;
-    std::string error;
-    if (!parseAutopilotPlan(options.autopilot.value_or(kDemoPlan), plan, error)) {
-      std::cerr << "faremeter: " << error << "\n";
-      status = 2;
-    } else {
-      status = runAutopilot(*engine, plan, options.frameDt, std::cout);
-    }
   } else {
-    std::cerr << "faremeter: --headless needs --script FILE, --demo or --autopilot (see --help)\n";
-    status = 2;
+    status = runAutopilot(*engine, plan, options.frameDt, std::cout);
   }
   engine->shutdown();
   return status;

@@ -5,11 +5,13 @@
 
 namespace fm {
 
-bool hasWindowBackend() { return false; }
+bool hasWindowBackend() {
+  return false;
+}
 
 int runWindow(const AppOptions&) {
   std::cerr << "faremeter: this build has no window backend yet; run with --headless\n";
-  return 1;
+  return kExitNoWindow;
 }
 
 }  // namespace fm

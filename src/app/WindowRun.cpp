@@ -158,7 +158,7 @@ bool hasWindowBackend() {
 
 int runWindow(const AppOptions& options) {
   auto session = std::make_shared<WindowSession>(options);
-  if (!session->open()) return 1;
+  if (!session->open()) return kExitNoWindow;
   if (options.script) {
     if (!mainLoopBlocks()) {
       std::cerr << "faremeter: play scripts run in the headless build here, not in the page\n";

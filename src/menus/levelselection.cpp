@@ -41,6 +41,11 @@ void levelselection::start() {
 
 void levelselection::LevelNumber(int levelno) {
   playClick();
+  if (!engine().hasScene(OverlayNames::kOffroadScene)) {
+    // Going on would leave the player on a loading screen that never ends.
+    engine().log().warning("MENU: levelselection: this build has no offroad scene");
+    return;
+  }
   constants::scenetoload = OverlayNames::kOffroadScene;
   constants::currentlevel = levelno;
   startSequence("LoadingScene");

@@ -1,7 +1,8 @@
 // The offroad level selection overlay "Menu/LevelSelection": ten level buttons, the one at index k
 // starting level k + 1 (bound to LevelNumber(k + 1)). Button k opens when "unlocklevels" >= k: it
 // becomes interactable and its child 0, the lock image, is hidden; the others keep their look from
-// the scene (locked: not interactable, lock shown).
+// the scene (locked: not interactable, lock shown). In a build without the offroad scene a level
+// button only logs a warning, and the player stays on the selection.
 #pragma once
 
 #include <vector>

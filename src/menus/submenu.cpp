@@ -1,5 +1,6 @@
 #include "menus/submenu.h"
 
+#include <memory>
 #include <string>
 
 #include "menus/LoadingSteps.h"
@@ -20,6 +21,19 @@ namespace {
 
 // Time scale while the pause overlay is on its way or up.
 constexpr float kPausedTimeScale = 0.1f;
+
+// The time scale Pause found, for Resume to bring back: the pause button and the pause overlay
+// carry separate submenus, so it is kept once per engine. The city's fare panel holds the game at
+// 0 until OK, and resuming at 1 would let the next pickup run behind it.
+struct PausedFrom : Service {
+  float timeScale = 1;
+
+  static PausedFrom& of(Engine& engine) {
+    if (auto* p = engine.service<PausedFrom>()) return *p;
+    return engine.addService(std::make_unique<PausedFrom>());
+  }
+};
+
 }  // namespace
 
 void submenu::registerNames(NameTable& names) {
@@ -28,6 +42,9 @@ void submenu::registerNames(NameTable& names) {
 }
 
 void submenu::Pause() {
+  // A second press while the pause is under way must not record the pause's own slow motion.
+  if (const float found = engine().time().timeScale(); found != kPausedTimeScale)
+    PausedFrom::of(engine()).timeScale = found;
   engine().audio().setListenerVolume(0);
   engine().setTimeScale(kPausedTimeScale);
   startSequence("pausewithads");
@@ -39,7 +56,9 @@ void submenu::Resume() {
   const int allsounds = engine().settings().getInt(SettingsKeys::allsounds);
   engine().log().info(std::to_string(allsounds));
   engine().audio().setListenerVolume(static_cast<float>(allsounds));
-  engine().setTimeScale(1);
+  PausedFrom& pausedFrom = PausedFrom::of(engine());
+  engine().setTimeScale(pausedFrom.timeScale);
+  pausedFrom.timeScale = 1;
   setHudShown(true);
 }
 

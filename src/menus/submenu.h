@@ -3,7 +3,8 @@
 // named after.
 //
 // Pause silences everything, slows the game to a tenth, hides the HUD and, behind the loading
-// overlay and an interstitial, opens the pause overlay 4 s of real time later. Resume undoes that.
+// overlay and an interstitial, opens the pause overlay 4 s of real time later. Resume undoes that,
+// bringing back the time scale Pause found (0 while the city's fare panel waits for OK).
 // Restart reloads `constants.scenetoload` (left as the level selection set it, so the scene being
 // played) and Menu loads the menu scene, both behind the loading overlay.
 //

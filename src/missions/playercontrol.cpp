@@ -1,5 +1,6 @@
 #include "missions/playercontrol.h"
 
+#include <algorithm>
 #include <glm/glm.hpp>
 
 #include "menus/LoadingSteps.h"
@@ -156,9 +157,14 @@ void playercontrol::completeDrop(GameObject& zone) {
   const int m = mode();
   const bool city = m == SettingsKeys::kCityMode;
   // Once a fail has ended the level, parking in the drop zone pays nothing: the fail overlay is
-  // already on its way and a clear overlay must not follow it.
-  if (!city && GameManager::instance && GameManager::instance->levelEnded()) return;
-  if (city && spawner::instance && spawner::instance->runEnded()) return;
+  // already on its way and a clear overlay must not follow it. The meter still empties, as it
+  // does after every full count.
+  const bool ended = city ? spawner::instance && spawner::instance->runEnded()
+                          : GameManager::instance && GameManager::instance->levelEnded();
+  if (ended) {
+    parkingimage->setFillAmount(0);
+    return;
+  }
   if (city) {
     if (spawner* director = spawner::instance.get()) {
       director->stopAllSequences();
@@ -179,7 +185,7 @@ void playercontrol::completeDrop(GameObject& zone) {
   const bool companion = companionPickup();
   if (changeanimations* first = changeanimations::instance.get()) first->dropoint();
   if (city && companion) {
-    engine().log().info("called");
+    engine().log().debug("called");
     if (changeanimationsother* second = changeanimationsother::instance.get()) second->dropoint();
   } else if (m == SettingsKeys::kOffroadMode && companion) {
     if (changeanimationsother* second = changeanimationsother::instance.get()) second->dropoint();
@@ -203,7 +209,8 @@ void playercontrol::completeDrop(GameObject& zone) {
       if (addedscore == 0) addedscore = 40;
       addedscore += 10;
     }
-    store.setInt(SettingsKeys::score, SettingsKeys::addSaturated(store.getInt(SettingsKeys::score), addedscore));
+    store.setInt(SettingsKeys::score,
+                 SettingsKeys::addSaturated(store.getInt(SettingsKeys::score), addedscore));
     if (score) score->setText("$  " + std::to_string(store.getInt(SettingsKeys::score)));
     constants::targetscompleted += 1;
     setShown(targetspanel, true);
@@ -233,10 +240,18 @@ void playercontrol::onTriggerExit(Collider& other) {
   constants::triggerenter = false;
 }
 
+void playercontrol::fixedUpdate() {
+  speedBeforeStep_ = rb ? glm::length(rb->velocity()) : 0;
+}
+
 void playercontrol::onCollisionEnter(const Collision& collision) {
   GameObject* other = collision.gameObject;
-  if (!other || !other->compareTag("pedestrian") || !rb || glm::length(rb->velocity()) < kPedestrianHitSpeed)
-    return;
+  if (!other || !other->compareTag("pedestrian") || !rb) return;
+  // The hit is judged at the speed the vehicle met the pedestrian with. By the time contacts are
+  // reported the step has already stopped it against the body (below 1 m/s from 7 to 11), so the
+  // speed it entered the step with counts, or the speed now if that is higher.
+  const float metAt = std::max(speedBeforeStep_, glm::length(rb->velocity()));
+  if (metAt < kPedestrianHitSpeed) return;
   otherr = other;
   if (hitsound) hitsound->play();
   if (auto* box = other->getComponent<BoxCollider>()) box->setSize(kFallenPedestrianBox);
@@ -322,7 +337,7 @@ Sequence playercontrol::clearmenu() {
 }
 
 Sequence playercontrol::counter() {
-  engine().log().info("outloop");
+  engine().log().debug("outloop");
   while (i < addedscore) {
     engine().log().debug("loop");  // every frame of the count
     i += 5;
@@ -344,7 +359,8 @@ void playercontrol::ok() {
   if (spawner* director = spawner::instance.get())
     director->oncedroppoint = true;
   else
-    engine().log().warning("PLAYERCONTROL: ok without a city director; the next drop point cannot be allowed");
+    engine().log().warning(
+        "PLAYERCONTROL: ok without a city director; the next drop point cannot be allowed");
 }
 
 Sequence playercontrol::laodad() {

@@ -6,7 +6,8 @@
 // A full meter at the pickup holds the vehicle, hands the camera to its fixed view and starts the
 // passengers' `walk`; a full meter at the drop stops the director's timer, turns and holds the
 // vehicle, starts the passengers' leaving and pays the fare (offroad: level clear 2 s later).
-// Water and cliff volumes fail the level 1 s after they are entered.
+// Water and cliff volumes fail the level 1 s after they are entered. A pedestrian (tag "pedestrian")
+// met at 2 m/s or more falls and is removed 2.3 s later.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -57,6 +58,7 @@ class playercontrol : public Component {
 
   void start() override;
   void update() override;
+  void fixedUpdate() override;
   void onTriggerEnter(Collider& other) override;
   void onTriggerStay(Collider& other) override;
   void onTriggerExit(Collider& other) override;
@@ -73,7 +75,8 @@ class playercontrol : public Component {
   bool claimLevelEnd();
   void setKinematic(bool on);
 
-  bool levelEnded_ = false;  // used when the scene has no offroad director
+  bool levelEnded_ = false;    // used when the scene has no offroad director
+  float speedBeforeStep_ = 0;  // m/s, the rigid body's speed as the current physics step began
 };
 
 }  // namespace fm

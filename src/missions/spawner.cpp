@@ -216,19 +216,19 @@ void spawner::Startpickup() {
 void spawner::Dropoint() {
   Engine& e = engine();
   const int r = randpickup;
-  e.log().info(std::string("oncedroppoint") + boolText(oncedroppoint));
-  e.log().info("shouldrop");
+  e.log().debug(std::string("oncedroppoint") + boolText(oncedroppoint));
+  e.log().debug("shouldrop");
   if (oncedroppoint) {
     if (r >= 0 && r < kTimeTableSize) {
       startSequence(TimerCoco(constants::droptime[r]), "TimerCoco");
       timerDelay_ = constants::droptime[r];
     }
-    e.log().info("corstop00");
+    e.log().debug("corstop00");
     GameObject* at = point(Droppoints, "drop point");
     GameObject* drop = at && dropoint ? e.instantiate(dropoint, at->transform().position(), at->transform().rotation())
                                       : nullptr;
     if (!dropoint) e.log().warning("SPAWNER: no drop point template (dropoint) set");
-    e.log().info("corstop");
+    e.log().debug("corstop");
     oncepickup = true;
     oncedroppoint = false;
     if (drop && drop->child(0)) drop->child(0)->setActive(false);

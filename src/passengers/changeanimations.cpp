@@ -59,9 +59,9 @@ Sequence changeanimations::splinemove() {
     // Without a city director the pickup counts as single, so the flag still clears and the
     // passengers board; only the drop point is missing (and warned about).
     const std::optional<int> pickup = PassengerLinks::cityRandpickup(e, kWho);
-    if (pickup) e.log().info("spawner.instance.randpickup" + std::to_string(*pickup));
+    if (pickup) e.log().debug("spawner.instance.randpickup" + std::to_string(*pickup));
     if (!(pickup && PassengerLinks::companionNumber(*pickup)) && once) {
-      if (pickup) e.log().info("spawner.instance.randpickup0000" + std::to_string(*pickup));
+      if (pickup) e.log().debug("spawner.instance.randpickup0000" + std::to_string(*pickup));
       constants::pickupreached = false;
       if (spawner* city = PassengerLinks::cityDirector(e, kWho)) city->Dropoint();
       once = false;

@@ -44,9 +44,9 @@ Sequence changeanimationsother::splinemove() {
   PassengerLinks::knownMode(e, modeWarned_, kWho);
   if (PassengerLinks::cityMode(e)) {
     const std::optional<int> pickup = PassengerLinks::cityRandpickup(e, kWho);
-    if (pickup) e.log().info("spawner.instance.randpickup" + std::to_string(*pickup));
+    if (pickup) e.log().debug("spawner.instance.randpickup" + std::to_string(*pickup));
     if (pickup && PassengerLinks::companionNumber(*pickup)) {
-      e.log().info("spawner.instance.randpickup" + std::to_string(*pickup));
+      e.log().debug("spawner.instance.randpickup" + std::to_string(*pickup));
       co_await waitSeconds(0.3);
       PassengerLinks::walkBoardingPath(e, spline2.get(), player.get(), kWho);
       if (once) {
@@ -64,7 +64,7 @@ Sequence changeanimationsother::splinemove() {
       once = false;
     }
   }
-  e.log().info("splinemove");
+  e.log().debug("splinemove");
 }
 
 Sequence changeanimationsother::drop() {

@@ -69,10 +69,10 @@ void moveforward::update() {
 void moveforward::onTriggerEnter(Collider& other) {
   if (!isStreetVehicle()) return;
   if (other.gameObject().compareTag("part1")) {
-    engine().log().info("entered");
+    engine().log().debug("entered");
     moveAhead(part2);
   } else if (other.gameObject().compareTag("part2")) {
-    engine().log().info("entered");
+    engine().log().debug("entered");
     moveAhead(part1);
   }
 }

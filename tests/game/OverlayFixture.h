@@ -23,10 +23,11 @@ namespace fm {
 struct OverlayWorld {
   static constexpr double kFrame = 1.0 / 60;
 
-  OverlayWorld() {
+  // `scenes`: the counting scenes this build has.
+  explicit OverlayWorld(const std::vector<int>& scenes = {0, 2}) {
     constants::resetToProgramStart();
     registerOverlays(engine);
-    for (int index : {0, 2}) engine.registerScene(index, [this, index](Engine&) { ++builds[index]; });
+    for (int index : scenes) engine.registerScene(index, [this, index](Engine&) { ++builds[index]; });
   }
   ~OverlayWorld() { constants::resetToProgramStart(); }
 

@@ -112,9 +112,9 @@ TEST(changeanimations, CityPickupsAlignThroughTheCityDirectorAndLogTheIndex) {
     const int spline2Walks = s.restartsOf(second);
     EXPECT_NEAR(spline2Walks, c.companion ? 12 : 0, 1);
     const std::string index = "spawner.instance.randpickup" + std::to_string(c.randpickup);
-    EXPECT_EQ(s.linesContaining("info: " + index),
+    EXPECT_EQ(s.linesContaining("debug: " + index),
               c.companion ? static_cast<std::size_t>(spline2Walks) : 1u);
-    EXPECT_EQ(s.linesContaining("info: spawner.instance.randpickup0000" + std::to_string(c.randpickup)),
+    EXPECT_EQ(s.linesContaining("debug: spawner.instance.randpickup0000" + std::to_string(c.randpickup)),
               c.companion ? 0u : 1u);
   }
 }

@@ -96,8 +96,8 @@ TEST(changeanimationsother, CitySplinemoveLogsTheIndexTwiceBeforeWaitingAndAlway
   s.completePickup();
   s.frame();
   // The first sequence: two index lines at once, nothing more until its 0.3 s are up.
-  EXPECT_EQ(s.linesContaining("info: spawner.instance.randpickup3"), 2u);
-  EXPECT_EQ(s.linesContaining("info: splinemove"), 0u);
+  EXPECT_EQ(s.linesContaining("debug: spawner.instance.randpickup3"), 2u);
+  EXPECT_EQ(s.linesContaining("debug: splinemove"), 0u);
   EXPECT_EQ(s.city->calls.Rotateplayerpickup, 1);
   const double cleared = s.secondsUntil([&] { return !constants::pickupreached; });
   EXPECT_NEAR(cleared + kFrame, 0.3, 1.5 * kFrame);
@@ -105,8 +105,8 @@ TEST(changeanimationsother, CitySplinemoveLogsTheIndexTwiceBeforeWaitingAndAlway
   s.run(0.5);
   const std::size_t started = static_cast<std::size_t>(s.city->calls.Rotateplayerpickup);
   EXPECT_NEAR(static_cast<double>(started), 18, 1);
-  EXPECT_EQ(s.linesContaining("info: spawner.instance.randpickup3"), 2 * started);
-  EXPECT_EQ(s.linesContaining("info: splinemove"), started);
+  EXPECT_EQ(s.linesContaining("debug: spawner.instance.randpickup3"), 2 * started);
+  EXPECT_EQ(s.linesContaining("debug: splinemove"), started);
   EXPECT_EQ(s.city->calls.Dropoint, 1);
 }
 

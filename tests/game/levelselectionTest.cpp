@@ -10,7 +10,7 @@ namespace fm {
 namespace {
 
 struct SelectionWorld : OverlayWorld {
-  explicit SelectionWorld(int unlocklevels) {
+  explicit SelectionWorld(int unlocklevels, const std::vector<int>& scenes = {0, 2}) : OverlayWorld(scenes) {
     engine.settings().setInt(SettingsKeys::unlocklevels, unlocklevels);
     createButtonSound(engine);
     engine.instantiate("Menu/LevelSelection");
@@ -65,6 +65,15 @@ TEST(LevelselectionTest, BackWithoutAVehicleSelectionStaysOnTheLevelSelection) {
   w.frames(1);
   EXPECT_TRUE(w.exists("LevelSelection"));
   EXPECT_TRUE(w.logged("no resource named 'Menu/PlayerSelection2'"));
+}
+
+TEST(LevelselectionTest, ALevelButtonInABuildWithoutTheOffroadSceneStaysOnTheLevelSelection) {
+  SelectionWorld w(3, {0});
+  ASSERT_TRUE(w.click("Level2"));
+  w.frames(1);
+  EXPECT_EQ(w.overlays(), std::vector<std::string>{"LevelSelection"});
+  EXPECT_EQ(w.engine.ads().interstitialRequests(), 0);
+  EXPECT_TRUE(w.logged("this build has no offroad scene"));
 }
 
 }  // namespace

@@ -341,6 +341,23 @@ TEST_F(playercontrolTest, PedestrianFallsOnlyWhenHitAtTwoMetresPerSecondOrMore) 
   }
 }
 
+// Through the physics: the step that brings the contact stops the vehicle against the body, so the
+// hit must count the speed the vehicle came in at.
+TEST_F(playercontrolTest, PedestrianMetAtSpeedFallsThoughThePhysicsStepStoppedTheVehicle) {
+  engine.runFrame(0.02);
+  GameObject* walker = tagged(engine, "walker", "pedestrian");
+  walker->transform().setPosition({0, 0, 4});
+  walker->addComponent<BoxCollider>()->setSize({0.6f, 1.8f, 0.4f});
+  auto* animator = walker->addComponent<Animator>();
+  Handle<GameObject> struck(walker);
+  body->setVelocity({0, 0, 8});
+  for (int n = 0; n < 50 && !animator->getBool("death"); ++n) engine.runFrame(0.02);
+  EXPECT_TRUE(animator->getBool("death"))
+      << "vehicle speed after the contact " << glm::length(body->velocity());
+  seconds(2.4);
+  EXPECT_FALSE(struck);
+}
+
 TEST_F(playercontrolTest, SecondPedestrianHitBeforeTheFirstIsGoneRemovesBoth) {
   engine.runFrame(0.02);
   std::vector<Handle<GameObject>> struck;
@@ -379,6 +396,31 @@ TEST_F(playercontrolTest, WaterInTheCityHidesTheCityHudAndFailsTheRunOnce) {
   seconds(6);
   EXPECT_EQ(engine.settings().getInt("score"), before);
   EXPECT_EQ(engine.countWithTag("FailMenu"), 1u);
+}
+
+// After a fail has ended the run the drop pays nothing, and the meter empties as a completed drop
+// empties it instead of standing full behind the fail overlay.
+TEST_F(playercontrolTest, MeterEmptiesAtADropZoneReachedAfterTheRunEnded) {
+  for (const int mode : {SettingsKeys::kOffroadMode, SettingsKeys::kCityMode}) {
+    engine.settings().setInt(SettingsKeys::Mode, mode);
+    if (mode == SettingsKeys::kCityMode) {
+      ASSERT_TRUE(engine.createObject("spawner")->addComponent<CountingSpawner>()->claimRunEnd());
+    } else {
+      ASSERT_TRUE(director(4)->claimLevelEnd());
+      seconds(0.1);
+    }
+    // Each mode's zone on its own ground, away from the pickup zone the offroad director makes.
+    const glm::vec3 at{100.0f * static_cast<float>(mode), 0, 0};
+    moveTo(at);
+    meter->setFillAmount(0);
+    Handle<GameObject> drop(zone("droppoint", at));
+    seconds(4.9);
+    EXPECT_GT(meter->fillAmount(), 0.95f) << "mode " << mode;
+    seconds(0.2);
+    EXPECT_TRUE(drop) << "mode " << mode;
+    EXPECT_LT(meter->fillAmount(), 0.1f) << "mode " << mode;
+    EXPECT_EQ(engine.settings().getInt("score"), 0) << "mode " << mode;
+  }
 }
 
 }  // namespace

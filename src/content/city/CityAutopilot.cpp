@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "content/city/CityRoutes.h"
-#include "content/offroad/OffroadScriptHooks.h"
+#include "content/GameplayScriptHooks.h"
 #include "passengers/collisioncheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
@@ -40,7 +40,7 @@ glm::vec2 flat(const glm::vec3& v) {
 }  // namespace
 
 void CityAutopilot::start() {
-  auto* hooks = dynamic_cast<OffroadScriptHooks*>(engine().service<ScriptHooks>());
+  auto* hooks = dynamic_cast<GameplayScriptHooks*>(engine().service<ScriptHooks>());
   setEnabled(hooks && hooks->autopilotOn());
 }
 

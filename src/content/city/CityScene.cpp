@@ -3,20 +3,22 @@
 #include <string>
 #include <vector>
 
+#include "content/city/CityAutopilot.h"
+#include "content/GameplayScriptHooks.h"
 #include "content/city/CityLayout.h"
 #include "content/city/CityStreets.h"
 #include "content/city/CityTraffic.h"
 #include "content/meshes/MeshBuilder.h"
-#include "content/minimap/MiniMapContent.h"
 #include "content/meshes/ModelBuilder.h"
-#include "content/city/CityAutopilot.h"
+#include "content/minimap/MiniMapContent.h"
 #include "content/overlays/GameHud.h"
 #include "content/overlays/Overlays.h"
 #include "content/passengers/PassengerTemplates.h"
 #include "content/sounds/SoundBank.h"
 #include "content/textures/ProceduralTextures.h"
-#include "content/vehicles/VehicleModels.h"
 #include "content/vehicles/OrbitCameraRig.h"
+#include "content/vehicles/VehicleLayout.h"
+#include "content/vehicles/VehicleModels.h"
 #include "content/vehicles/VehicleRotators.h"
 #include "content/vehicles/VehicleVariants.h"
 #include "content/zones/DropPoint.h"
@@ -43,8 +45,8 @@
 #include "state/constants.h"
 #include "vehicle/KitHooks.h"
 #include "vehicle/SmooothFollow.h"
-#include "vehicle/inputcontrols.h"
 #include "vehicle/disablesmoothfollow.h"
+#include "vehicle/inputcontrols.h"
 
 namespace fm {
 
@@ -70,39 +72,29 @@ GameObject* buildCityDropPoint(Engine& e) {
   return buildDropPoint(e, {.zoneSize = {7, 4, 7}, .padInset = 1, .padHeight = 0.06f, .beamAlpha = 0.5f});
 }
 
-// The boarding path, in the rickshaw's axes: from beside its front left corner, along its side,
-// up into the cab behind the driver. A path is an object whose children are its waypoints.
-void addBoardingPath(Engine& e, GameObject& holder) {
-  GameObject* path = e.createObject("boardingpath", &holder);
-  int n = 0;
-  for (const glm::vec3& p : {glm::vec3(-2.2f, 0, 0.8f), glm::vec3(-1.3f, 0, -0.2f),
-                             glm::vec3(-0.75f, 0.25f, -0.55f), glm::vec3(-0.28f, 0.45f, -0.6f)})
-    e.createObject("waypoint" + std::to_string(n++), path)->transform().setLocalPosition(p);
-}
+// Where the passengers go on the auto-rickshaw: the boarding path runs from beside its front left
+// corner, along its side, up into the cab behind the driver.
+constexpr VehicleLayout::Measures kPassengerPlaces{
+    .boardingPath = {glm::vec3(-2.2f, 0, 0.8f), glm::vec3(-1.3f, 0, -0.2f), glm::vec3(-0.75f, 0.25f, -0.55f),
+                     glm::vec3(-0.28f, 0.45f, -0.6f)},
+    .seat1 = {-0.28f, 0.45f, -0.6f},
+    .seat2 = {0.28f, 0.45f, -0.6f},
+    .alight = {-1.4f, 0, -0.5f}};
 
 struct Vehicle {
   GameObject* root = nullptr;
   GameObject* viewpoint = nullptr;
 };
 
-// The auto-rickshaw, tagged "Player". Its first five children have fixed roles: 0 holds the
-// boarding path (on its child 0), 1 and 2 are the seats, 3 the offroad alighting spot and 4 the city
-// one, whose child 0 is the painted body. The kit's parts come after them.
+// The auto-rickshaw, tagged "Player". Its first five children are the passengers' places
+// (VehicleLayout); the city alighting spot's child 0 is the painted body. The kit's parts come
+// after them.
 Vehicle buildVehicle(Engine& e) {
   Vehicle v;
   GameObject* root = e.createObject("autorickshaw");
   root->setTag("Player");
   v.root = root;
-  GameObject* boarding = e.createObject("boarding", root);
-  addBoardingPath(e, *boarding);
-  GameObject* seat1 = e.createObject("seat1", root);
-  seat1->transform().setLocalPosition({-0.28f, 0.45f, -0.6f});
-  GameObject* seat2 = e.createObject("seat2", root);
-  seat2->transform().setLocalPosition({0.28f, 0.45f, -0.6f});
-  GameObject* alight = e.createObject("alight", root);
-  alight->transform().setLocalPosition({-1.4f, 0, -0.5f});
-  GameObject* cityAlight = e.createObject("cityalight", root);
-  cityAlight->transform().setLocalPosition({-1.4f, 0, -0.5f});
+  GameObject* cityAlight = VehicleLayout::build(e, *root, kPassengerPlaces).cityAlight;
 
   // The model hangs under the city alighting spot, placed back at the vehicle's origin: its
   // "body" is that spot's child 0, the renderer the director repaints by `currentplayer`.
@@ -249,6 +241,7 @@ void buildCityScene(Engine& e) {
 void registerCityScene(Engine& engine) {
   engine.registerScene(OverlayNames::kCityScene, buildCityScene);
   installKitHooks(KitSettings::of(engine));
+  installGameplayScriptHooks(engine);
 }
 
 }  // namespace fm

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/offroad/OffroadScriptHooks.h"
+#include "content/GameplayScriptHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
 #include "platform/kit/VehicleController.h"
@@ -25,7 +25,7 @@ constexpr float kParkedSpeed = 0.6f;
 }  // namespace
 
 void OffroadAutopilot::start() {
-  auto* hooks = dynamic_cast<OffroadScriptHooks*>(engine().service<ScriptHooks>());
+  auto* hooks = dynamic_cast<GameplayScriptHooks*>(engine().service<ScriptHooks>());
   setEnabled(hooks && hooks->autopilotOn());
 }
 

@@ -12,19 +12,19 @@
 #include "content/offroad/OffroadAutopilot.h"
 #include "content/offroad/OffroadLayout.h"
 #include "content/offroad/OffroadProps.h"
-#include "content/offroad/OffroadTracks.h"
-#include "content/offroad/OffroadScriptHooks.h"
-#include "content/offroad/RoadsideProps.h"
+#include "content/GameplayScriptHooks.h"
 #include "content/offroad/OffroadTerrain.h"
+#include "content/offroad/OffroadTracks.h"
+#include "content/offroad/RoadsideProps.h"
 #include "content/overlays/GameHud.h"
 #include "content/overlays/Overlays.h"
 #include "content/passengers/PassengerTemplates.h"
 #include "content/sounds/SoundBank.h"
 #include "content/textures/ProceduralTextures.h"
 #include "content/vehicles/OrbitCameraRig.h"
-#include "content/vehicles/VehicleRotators.h"
+#include "content/vehicles/VehicleLayout.h"
 #include "content/vehicles/VehicleModels.h"
-#include "state/constants.h"
+#include "content/vehicles/VehicleRotators.h"
 #include "content/vehicles/VehicleVariants.h"
 #include "content/zones/DropPoint.h"
 #include "menus/OverlayNames.h"
@@ -50,8 +50,9 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/ShadowBlob.h"
 #include "platform/render/TextureLibrary.h"
-#include "platform/ui/Text.h"
 #include "platform/render/TextureScroller.h"
+#include "platform/ui/Text.h"
+#include "state/constants.h"
 #include "vehicle/KitHooks.h"
 #include "vehicle/SmooothFollow.h"
 #include "vehicle/WaterSplash.h"
@@ -131,17 +132,15 @@ GameObject* buildOffroadDropPoint(Engine& e) {
   return buildDropPoint(e, DropPointLook{});
 }
 
-// The boarding path, in the rickshaw's axes: from beside its front left wheel, along its side, up
-// onto the step beside seat 1, just outside the canopy (a passenger standing on the seat itself
-// would put his head through it); sitting down moves him onto the seat. A path is an object whose
-// children are its waypoints.
-void addBoardingPath(Engine& e, GameObject& holder) {
-  GameObject* path = e.createObject("boardingpath", &holder);
-  int n = 0;
-  for (const glm::vec3& p : {glm::vec3(-2.2f, 0, 0.8f), glm::vec3(-1.4f, 0, -0.1f),
-                             glm::vec3(-0.95f, 0.1f, -0.5f), glm::vec3(-0.8f, 0.25f, -0.55f)})
-    e.createObject("waypoint" + std::to_string(n++), path)->transform().setLocalPosition(p);
-}
+// Where the passengers go on the motorcycle rickshaw: the boarding path runs from beside its front
+// left wheel, along its side, up onto the step beside seat 1, just outside the canopy (a passenger
+// standing on the seat itself would put his head through it); sitting down moves him onto the seat.
+constexpr VehicleLayout::Measures kPassengerPlaces{
+    .boardingPath = {glm::vec3(-2.2f, 0, 0.8f), glm::vec3(-1.4f, 0, -0.1f), glm::vec3(-0.95f, 0.1f, -0.5f),
+                     glm::vec3(-0.8f, 0.25f, -0.55f)},
+    .seat1 = {-0.28f, 0.62f, -0.55f},
+    .seat2 = {0.28f, 0.62f, -0.55f},
+    .alight = {-1.4f, 0, -0.4f}};
 
 struct Vehicle {
   GameObject* root = nullptr;
@@ -149,24 +148,15 @@ struct Vehicle {
   MeshRenderer* body = nullptr;
 };
 
-// The motorcycle rickshaw, tagged "Player". Its first five children have fixed roles: 0 holds the
-// boarding path (on its child 0), 1 and 2 are the seats, 3 the offroad alighting spot and 4 the
-// city one (whose child 0 is the city body, hidden here). The kit's parts come after them.
+// The motorcycle rickshaw, tagged "Player". Its first five children are the passengers' places
+// (VehicleLayout); the city alighting spot's child 0 is the city body, hidden here. The kit's parts
+// come after them.
 Vehicle buildVehicle(Engine& e) {
   Vehicle v;
   GameObject* root = e.createObject("qingchi");
   root->setTag("Player");
   v.root = root;
-  GameObject* boarding = e.createObject("boarding", root);
-  addBoardingPath(e, *boarding);
-  GameObject* seat1 = e.createObject("seat1", root);
-  seat1->transform().setLocalPosition({-0.28f, 0.62f, -0.55f});
-  GameObject* seat2 = e.createObject("seat2", root);
-  seat2->transform().setLocalPosition({0.28f, 0.62f, -0.55f});
-  GameObject* alight = e.createObject("alight", root);
-  alight->transform().setLocalPosition({-1.4f, 0, -0.4f});
-  GameObject* cityAlight = e.createObject("cityalight", root);
-  cityAlight->transform().setLocalPosition({-1.4f, 0, -0.4f});
+  GameObject* cityAlight = VehicleLayout::build(e, *root, kPassengerPlaces).cityAlight;
   e.createObject("citybody", cityAlight)->setActive(false);
 
   VehicleTuning tuning = VehicleTuning::offroadRickshaw();
@@ -438,8 +428,7 @@ void buildOffroadScene(Engine& e) {
 void registerOffroadScene(Engine& engine) {
   engine.registerScene(OverlayNames::kOffroadScene, buildOffroadScene);
   installKitHooks(KitSettings::of(engine));
-  if (!engine.service<ScriptHooks>())
-    engine.addService<ScriptHooks>(std::make_unique<OffroadScriptHooks>(engine));
+  installGameplayScriptHooks(engine);
 }
 
 }  // namespace fm

@@ -1,12 +1,27 @@
 #include "platform/services/SystemServices.h"
 
+#include <cctype>
+
 #include "platform/core/Engine.h"
 #include "platform/services/Log.h"
 
 namespace fm {
 
+namespace {
+
+// Schemes are case-insensitive: "HTTPS://" is as much a web link as "https://".
+bool isWebLink(const std::string& url) {
+  const auto colon = url.find("://");
+  if (colon == std::string::npos) return false;
+  std::string scheme = url.substr(0, colon);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "http" || scheme == "https";
+}
+
+}  // namespace
+
 bool SystemServices::openUrl(const std::string& url) {
-  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+  if (!isWebLink(url)) {
     engine_.log().warning("LINK: refused to open '" + url + "': only http and https links are opened");
     return false;
   }
@@ -21,6 +36,8 @@ void SystemServices::setResolution(int width, int height) {
   if (resolutionHandler_) resolutionHandler_(width, height);
 }
 
-void SystemServices::quit() { engine_.quit(); }
+void SystemServices::quit() {
+  engine_.quit();
+}
 
 }  // namespace fm

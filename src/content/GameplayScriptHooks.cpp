@@ -1,4 +1,6 @@
-#include "content/offroad/OffroadScriptHooks.h"
+#include "content/GameplayScriptHooks.h"
+
+#include <memory>
 
 #include "content/city/CityAutopilot.h"
 #include "content/offroad/OffroadAutopilot.h"
@@ -47,7 +49,7 @@ bool groundBelow(Engine& engine, float x, float z, float& height) {
 
 }  // namespace
 
-bool OffroadScriptHooks::teleport(const GameObject& target, std::string& error) {
+bool GameplayScriptHooks::teleport(const GameObject& target, std::string& error) {
   GameObject* vehicle = vehicleOf(engine_, error);
   if (!vehicle) return false;
   const glm::vec3 at = target.transform().position();
@@ -62,7 +64,7 @@ bool OffroadScriptHooks::teleport(const GameObject& target, std::string& error) 
   return true;
 }
 
-bool OffroadScriptHooks::autopilot(bool on, std::string& error) {
+bool GameplayScriptHooks::autopilot(bool on, std::string& error) {
   autopilotOn_ = on;
   // The vehicle of the scene being played follows at once; later scenes' vehicles at their start.
   if (GameObject* vehicle = engine_.findWithTag("Player")) {
@@ -72,7 +74,7 @@ bool OffroadScriptHooks::autopilot(bool on, std::string& error) {
   return true;
 }
 
-bool OffroadScriptHooks::vehicleValue(const std::string& field, nlohmann::json& value, std::string& error) {
+bool GameplayScriptHooks::vehicleValue(const std::string& field, nlohmann::json& value, std::string& error) {
   GameObject* vehicle = engine_.findWithTag("Player");
   if (field != "speed" && field != "kinematic" && field != "position" && field != "gear")
     return error = "unknown vehicle field '" + field + "' (speed, kinematic, position, gear)", false;
@@ -92,6 +94,11 @@ bool OffroadScriptHooks::vehicleValue(const std::string& field, nlohmann::json& 
     value = controller ? nlohmann::json(controller->gear()) : nlohmann::json(nullptr);
   }
   return true;
+}
+
+void installGameplayScriptHooks(Engine& engine) {
+  if (!engine.service<ScriptHooks>())
+    engine.addService<ScriptHooks>(std::make_unique<GameplayScriptHooks>(engine));
 }
 
 }  // namespace fm

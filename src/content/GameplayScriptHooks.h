@@ -1,14 +1,16 @@
-// The play-script hooks of the gameplay scenes, as an engine service: `teleport TAG|object.NAME`, the
-// `vehicle.` paths and `autopilot on|off`. The vehicle is the object tagged "Player".
+// The play-script hooks of both gameplay scenes, as an engine service: `teleport TAG|object.NAME`,
+// the `vehicle.` paths and `autopilot on|off`, which switches the city's and the offroad autopilot
+// alike. The vehicle is the object tagged "Player". Each scene's registration installs it
+// (installGameplayScriptHooks), once per engine.
 #pragma once
 
 #include "platform/services/ScriptHooks.h"
 
 namespace fm {
 
-class OffroadScriptHooks : public ScriptHooks {
+class GameplayScriptHooks : public ScriptHooks {
  public:
-  explicit OffroadScriptHooks(Engine& engine) : engine_(engine) {}
+  explicit GameplayScriptHooks(Engine& engine) : engine_(engine) {}
 
   // Puts the vehicle at the x and z of `target`, its origin on the ground under that point, turned
   // as it was, with no velocity.
@@ -23,5 +25,8 @@ class OffroadScriptHooks : public ScriptHooks {
   Engine& engine_;
   bool autopilotOn_ = false;
 };
+
+// Adds the hooks to `engine` unless it has script hooks already.
+void installGameplayScriptHooks(Engine& engine);
 
 }  // namespace fm
