@@ -24,8 +24,8 @@ set_target_properties(faremeter PROPERTIES SUFFIX ".js" LINK_DEPENDS "${FM_WEB_A
 target_link_options(faremeter PRIVATE ${FM_WEB_COMMON_LINK}
   -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sMODULARIZE=0
-  -sEXPORTED_FUNCTIONS=_main,_fm_page_hidden,_fm_page_back,_fm_page_motion,_fm_page_motion_denied
-  -sEXPORTED_RUNTIME_METHODS=ccall,FS
+  -sEXPORTED_FUNCTIONS=_main,_fm_page_query,_fm_page_hidden,_fm_page_back,_fm_page_motion,_fm_page_motion_denied
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/shell.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/src"

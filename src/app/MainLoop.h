@@ -13,4 +13,9 @@ void runMainLoop(std::function<bool()> frame, std::function<void()> done);
 // False in the browser, where runMainLoop returns before the game has ended.
 bool mainLoopBlocks();
 
+class Engine;
+// In the browser, lets the page read the game's state by the play scripts' paths (read only; the
+// page's tests and its figures use it) until `engine` is gone (pass null then). Nothing elsewhere.
+void exposeToPage(Engine* engine);
+
 }  // namespace fm

@@ -10,4 +10,6 @@ void runMainLoop(std::function<bool()> frame, std::function<void()> done) {
 
 bool mainLoopBlocks() { return true; }
 
+void exposeToPage(Engine*) {}
+
 }  // namespace fm

@@ -36,6 +36,7 @@ class WindowSession {
  public:
   explicit WindowSession(const AppOptions& options) : options_(options) {}
   ~WindowSession() {
+    exposeToPage(nullptr);
     if (engine_) {
       engine_->shutdown();
       engine_->setBackend(nullptr);
@@ -80,6 +81,7 @@ class WindowSession {
                 << std::endl;
     engine_->setBackend(backend_.get());
     page_ = PageHooks::attach(*engine_, *window_, *backend_);
+    exposeToPage(engine_.get());
     return true;
   }
 
