@@ -8,6 +8,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/backend/GlApi.h"
+#include "platform/backend/GlProgram.h"
 #include "platform/backend/PageHooks.h"
 #include "platform/backend/SdlInput.h"
 #include "platform/backend/SdlWindow.h"
@@ -68,6 +70,9 @@ class WebPage : public PageHooks {
     fitCanvas();
     if (restored_) {
       restored_ = false;
+      // A restored context has none of the extensions the old one had turned on.
+      EM_ASM({ if (GL.currentContext) GL.initExtensions(GL.currentContext); });
+      GlProgram::setDialect(GlProgram::Dialect::Es, enableWebGlClipDistances());
       backend_.rebuildGraphics();
     }
     watchTilt();
