@@ -40,6 +40,8 @@ add_library(fm_tinygltf STATIC web/TinyGltf.cpp)
 target_link_libraries(fm_tinygltf PUBLIC fm_web_headers)
 add_library(TinyGLTF::TinyGLTF ALIAS fm_tinygltf)
 
-# Exceptions as the desktop has them (the loaders and the script runner catch parse errors).
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Exceptions as the desktop has them (the loaders and the script runner catch parse errors), as
+# WebAssembly's own: emscripten's JavaScript exceptions route every call that may throw through a
+# JavaScript trampoline, which made loading a level half as fast again.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
