@@ -8,7 +8,9 @@ void runMainLoop(std::function<bool()> frame, std::function<void()> done) {
   if (done) done();
 }
 
-bool mainLoopBlocks() { return true; }
+bool mainLoopBlocks() {
+  return true;
+}
 
 void exposeToPage(Engine*) {}
 

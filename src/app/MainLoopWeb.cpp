@@ -37,9 +37,13 @@ void runMainLoop(std::function<bool()> frame, std::function<void()> done) {
   emscripten_set_main_loop_arg(step, new Loop{std::move(frame), std::move(done)}, 0, false);
 }
 
-bool mainLoopBlocks() { return false; }
+bool mainLoopBlocks() {
+  return false;
+}
 
-void exposeToPage(Engine* engine) { exposed = engine; }
+void exposeToPage(Engine* engine) {
+  exposed = engine;
+}
 
 }  // namespace fm
 
@@ -73,8 +77,4 @@ EMSCRIPTEN_KEEPALIVE const char* fm_page_query(const char* path) {
   return fm::answer.c_str();
 }
 
-}
-
-namespace fm {
-
-}  // namespace fm
+}  // extern "C"

@@ -96,7 +96,8 @@ class WindowSession {
     };
     ScriptRunner runner(*engine_, options_.frameDt, hooks, std::cout, std::cerr);
     const int status = runner.run(*options_.script);
-    if (options_.stats) std::cout << "faremeter stats: buffer swaps " << backend_->swapTimes().summary() << std::endl;
+    if (options_.stats)
+      std::cout << "faremeter stats: buffer swaps " << backend_->swapTimes().summary() << std::endl;
     return status;
   }
 

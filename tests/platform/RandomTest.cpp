@@ -26,7 +26,8 @@ TEST(RandomTest, MatchesTheStandardDistributionsOfThisLibrary) {
   struct Case {
     int lo, hi;
   };
-  for (const Case c : {Case{0, 11}, Case{-5, 5}, Case{0, 2}, Case{3, 1000000}, Case{-2147483647, 2147483647}}) {
+  for (const Case c :
+       {Case{0, 11}, Case{-5, 5}, Case{0, 2}, Case{3, 1000000}, Case{-2147483647, 2147483647}}) {
     Random mine(42);
     std::mt19937_64 theirs(42);
     for (int i = 0; i < 200; ++i) {

@@ -98,9 +98,11 @@ await tap(page, 'Next');
 await waitFor(page, 'state.scene', (s) => s === 1, 'the city', 60);
 await waitFor(page, 'rect.changeControls', (r) => Array.isArray(r), 'the steering-mode button', 30);
 await tap(page, 'changeControls');
-await waitFor(page, 'comp.changecontrols.tiltSteering', (t) => t === false, 'tilt steering given up', 5);
-check(/steering with the arrows/.test(await page.evaluate(() => document.getElementById('note').textContent)),
-      'the page says why');
+await waitFor(page, 'comp.changecontrols.counter', (n) => n === 1, 'the steering-mode button pressed', 10);
+await page.waitForFunction(() => /steering with the arrows/.test(document.getElementById('note').textContent), null,
+                           { timeout: 10000 });
+check(true, 'the page says why tilt steering is not on');
+check((await query(page, 'comp.changecontrols.tiltSteering')) === false, 'and the arrows steer again');
 
 // The offline copy.
 await page.evaluate(() => navigator.serviceWorker.ready);

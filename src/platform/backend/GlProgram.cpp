@@ -13,7 +13,8 @@ bool clipDistances = true;
 
 std::string prelude(GLenum type) {
   std::string p = dialect == GlProgram::Dialect::Es ? "#version 300 es\n" : "#version 330 core\n";
-  if (dialect == GlProgram::Dialect::Es && clipDistances) p += "#extension GL_ANGLE_clip_cull_distance : require\n";
+  if (dialect == GlProgram::Dialect::Es && clipDistances)
+    p += "#extension GL_ANGLE_clip_cull_distance : require\n";
   p += "precision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
   const bool vertex = type == GL_VERTEX_SHADER;
   if (clipDistances)

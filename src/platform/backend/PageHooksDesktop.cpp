@@ -2,6 +2,8 @@
 
 namespace fm {
 
-std::unique_ptr<PageHooks> PageHooks::attach(Engine&, SdlWindow&, WindowBackend&) { return nullptr; }
+std::unique_ptr<PageHooks> PageHooks::attach(Engine&, SdlWindow&, WindowBackend&) {
+  return nullptr;
+}
 
 }  // namespace fm

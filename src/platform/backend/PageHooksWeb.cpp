@@ -20,6 +20,8 @@
 #include "platform/services/SettingsStore.h"
 #include "platform/services/SystemServices.h"
 
+// clang-format off
+// (clang-format would split JavaScript's operators inside EM_ASM.)
 namespace fm {
 
 namespace {
@@ -45,12 +47,19 @@ class WebPage : public PageHooks {
     engine.system().setCanQuit(false);
     // Links open in a new tab that cannot reach back into the game's page.
     engine.system().setUrlOpener([](const std::string& url) {
-      return EM_ASM_INT({ return window.open(UTF8ToString($0), '_blank', 'noopener') !== undefined ? 1 : 0; },
-                        url.c_str()) != 0;
+      // (With noopener the page gets no handle to the tab back, so there is nothing to check.)
+      EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+      return true;
     });
-    engine.settings().setSavedHook([] { EM_ASM({ if (Module.fmPageSave) Module.fmPageSave(); }); });
+    engine.settings().setSavedHook([] {
+      EM_ASM({
+        if (Module.fmPageSave) Module.fmPageSave();
+      });
+    });
     // A bad store moved aside at start, or the first start's files: keep them from now on.
-    EM_ASM({ if (Module.fmPageSave) Module.fmPageSave(); });
+    EM_ASM({
+      if (Module.fmPageSave) Module.fmPageSave();
+    });
     backend.input().setTiltSource([this]() -> std::optional<float> { return tilt_; });
     emscripten_set_webglcontextlost_callback("#canvas", this, false, &WebPage::contextLost);
     emscripten_set_webglcontextrestored_callback("#canvas", this, false, &WebPage::contextRestored);
@@ -71,7 +80,9 @@ class WebPage : public PageHooks {
     if (restored_) {
       restored_ = false;
       // A restored context has none of the extensions the old one had turned on.
-      EM_ASM({ if (GL.currentContext) GL.initExtensions(GL.currentContext); });
+      EM_ASM({
+        if (GL.currentContext) GL.initExtensions(GL.currentContext);
+      });
       GlProgram::setDialect(GlProgram::Dialect::Es, enableWebGlClipDistances());
       backend_.rebuildGraphics();
     }
@@ -84,7 +95,9 @@ class WebPage : public PageHooks {
     if (hidden) {
       // Whatever is pending goes to storage now: a hidden page may be closed without warning.
       engine_.settings().commit();
-      EM_ASM({ if (Module.fmPageSave) Module.fmPageSave(); });
+      EM_ASM({
+        if (Module.fmPageSave) Module.fmPageSave();
+      });
       emscripten_pause_main_loop();
     } else {
       resumed_ = true;
@@ -122,7 +135,8 @@ class WebPage : public PageHooks {
 
   void fitCanvas() {
     double cssWidth = 0, cssHeight = 0;
-    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS)
+      return;
     if (cssWidth < 1 || cssHeight < 1) return;
     double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
     ratio = std::min(ratio, kMaxLongSide / std::max(cssWidth, cssHeight));
@@ -144,7 +158,9 @@ class WebPage : public PageHooks {
     }
     if (tiltSince_ == 0) {
       tiltSince_ = now;
-      EM_ASM({ if (Module.fmPageWantMotion) Module.fmPageWantMotion(); });
+      EM_ASM({
+        if (Module.fmPageWantMotion) Module.fmPageWantMotion();
+      });
     }
     const bool silent = lastMotion_ < tiltSince_ && now - tiltSince_ > kTiltWaitSeconds * 1000;
     if (denied_ || silent) {
@@ -154,9 +170,12 @@ class WebPage : public PageHooks {
       const bool refused = std::exchange(denied_, false);
       engine_.log().info(refused ? "INPUT: motion access refused; steering with the arrows"
                                  : "INPUT: no motion sensor; steering with the arrows");
-      EM_ASM({ if (Module.fmPageNote) Module.fmPageNote(UTF8ToString($0)); },
-             refused ? "Tilt steering needs motion access: steering with the arrows"
-                     : "No tilt sensor here: steering with the arrows");
+      EM_ASM(
+          {
+            if (Module.fmPageNote) Module.fmPageNote(UTF8ToString($0));
+          },
+          refused ? "Tilt steering needs motion access: steering with the arrows"
+                  : "No tilt sensor here: steering with the arrows");
     }
   }
 
@@ -193,3 +212,4 @@ EMSCRIPTEN_KEEPALIVE void fm_page_motion_denied() {
   if (fm::page) fm::page->motionDenied();
 }
 }
+// clang-format on

@@ -27,7 +27,8 @@ std::uint64_t below(std::mt19937_64& g, std::uint64_t n) {
 int Random::range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
   const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
-  return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(below(generator_, span)));
+  return static_cast<int>(static_cast<std::int64_t>(minInclusive) +
+                          static_cast<std::int64_t>(below(generator_, span)));
 }
 
 float Random::range(float minInclusive, float maxInclusive) {
