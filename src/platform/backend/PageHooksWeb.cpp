@@ -15,6 +15,7 @@
 #include "platform/backend/SdlWindow.h"
 #include "platform/backend/WindowBackend.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ParallelFor.h"
 #include "platform/kit/KitSettings.h"
 #include "platform/services/Log.h"
 #include "platform/services/SettingsStore.h"
@@ -87,6 +88,8 @@ class WebPage : public PageHooks {
       backend_.rebuildGraphics();
     }
     watchTilt();
+    // Load work started early (the offroad ground while the menus show) runs between frames.
+    runIdleTask();
   }
 
   void setHidden(bool hidden) {

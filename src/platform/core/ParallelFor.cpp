@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -14,7 +15,25 @@ namespace {
 // everything else on the machine fight for the cores.
 constexpr unsigned kMaxThreads = 4;
 
+// Only the main thread starts and runs tasks where there are no threads.
+std::deque<std::function<void()>>& idleTasks() {
+  static std::deque<std::function<void()>> tasks;
+  return tasks;
+}
+
 }  // namespace
+
+void queueIdleTask(std::function<void()> wait) {
+  idleTasks().push_back(std::move(wait));
+}
+
+bool runIdleTask() {
+  if (idleTasks().empty()) return false;
+  std::function<void()> wait = std::move(idleTasks().front());
+  idleTasks().pop_front();
+  wait();
+  return true;
+}
 
 void parallelFor(std::size_t count, const std::function<void(std::size_t)>& f) {
   if (count == 0) return;
