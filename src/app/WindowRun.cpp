@@ -14,6 +14,7 @@
 #include "platform/backend/SdlWindow.h"
 #include "platform/backend/WindowBackend.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Platform.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/services/Log.h"
 
@@ -60,7 +61,9 @@ class WindowSession {
       std::cerr << "faremeter: " << error << "\n";
       return false;
     }
-    backend_ = std::make_unique<WindowBackend>(*engine_, *window_, WindowBackend::Options{});
+    WindowBackend::Options backendOptions;
+    backendOptions.audioOnFirstInput = kBrowserBuild;
+    backend_ = std::make_unique<WindowBackend>(*engine_, *window_, backendOptions);
     if (!backend_->valid()) {
       std::cerr << "faremeter: the renderer could not start on " << backend_->rendererName()
                 << " (see the log); run with --headless\n";

@@ -25,6 +25,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // Every AudioContext the game makes, so that the first tap can start them (browsers keep audio
   // suspended until a gesture) and a hidden page can stop them.
   var audioContexts = [];
+  Module.fmAudioContexts = audioContexts;
   ['AudioContext', 'webkitAudioContext'].forEach(function (name) {
     var Base = window[name];
     if (!Base) return;

@@ -8,7 +8,11 @@ const browser = await launch();
 const context = await browser.newContext(phone);
 let page = await openGame(context, url);
 
+check((await page.evaluate(() => Module.fmAudioContexts.length)) === 0, 'no sound before the first tap');
 await tap(page, 'Accept');
+await page.waitForFunction(() => Module.fmAudioContexts.length === 1 && Module.fmAudioContexts[0].state === 'running',
+                           null, { timeout: 10000 });
+check(true, 'the first tap starts the sound');
 await waitFor(page, 'state.overlays', (o) => JSON.stringify(o) === '["MainMenu"]', 'the main menu after Accept');
 await page.waitForTimeout(500);
 await screenshot(page, 'phone-main-menu');

@@ -56,7 +56,8 @@ WindowBackend::WindowBackend(Engine& engine, SdlWindow& window, Options options)
   rendererOptions_ = options.renderer;
   scene_ = std::make_unique<GlRenderer>(engine.log(), *textures_, rendererOptions_);
   ui_ = std::make_unique<UiRenderer>(engine.log(), *textures_);
-  if (options.audio) audio_ = std::make_unique<OpenAlAudio>(engine.log());
+  if (options.audio && !options.audioOnFirstInput) audio_ = std::make_unique<OpenAlAudio>(engine.log());
+  audioPending_ = options.audio && options.audioOnFirstInput;
   input_ = std::make_unique<SdlInput>(engine);
   engine.system().setResolutionHandler([this](int w, int h) { window_.setSize(w, h); });
   engine.system().setUrlOpener([&log = engine.log()](const std::string& url) {
@@ -114,6 +115,11 @@ bool WindowBackend::pumpEvents() {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncScreenSize();
     if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F12 && !event.key.repeat)
       screenshotRequested_ = true;
+    if (audioPending_ && (event.type == SDL_FINGERDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
+                          event.type == SDL_KEYDOWN || event.type == SDL_CONTROLLERBUTTONDOWN)) {
+      audioPending_ = false;
+      audio_ = std::make_unique<OpenAlAudio>(engine_.log());
+    }
     int w = 0, h = 0;
     SDL_GetWindowSize(window_.handle(), &w, &h);
     input_->handle(event, {w, h}, window_.drawableSize());

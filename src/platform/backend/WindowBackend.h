@@ -30,6 +30,9 @@ class WindowBackend : public Backend {
     GlRenderer::Options renderer;
     // Tests of the picture run without a sound device.
     bool audio = true;
+    // Sound starts with the player's first touch, click or key instead of at once: a browser lets a
+    // page play only after a gesture, and making its audio before that is wasted start-up time.
+    bool audioOnFirstInput = false;
   };
 
   // `window` must outlive the backend; its OpenGL context must be current.
@@ -84,6 +87,7 @@ class WindowBackend : public Backend {
   bool holdsFrames_ = false;
   bool framePending_ = false;  // drawn and not yet shown
   bool screenshotRequested_ = false;
+  bool audioPending_ = false;  // waiting for the first input to start the sound
   int screenshotCount_ = 0;
 };
 
