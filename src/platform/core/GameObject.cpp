@@ -29,24 +29,35 @@ void GameObject::setTag(std::string tag) {
   engine_.onTagChanged(*this, old);
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().active_) return false;
-  return true;
-}
-
 void GameObject::setActive(bool active) {
   if (active == active_) return;
-  std::vector<Component*> before;
-  collectActiveAndEnabled(*this, before);
-  const bool wasActive = activeInHierarchy();
   active_ = active;
-  if (wasActive && !activeInHierarchy()) {
+  refreshActiveInHierarchy();
+}
+
+void GameObject::setActiveInHierarchy(bool active) {
+  activeInHierarchy_ = active;
+  for (Transform* child : transform_.children()) {
+    GameObject& c = child->gameObject();
+    c.setActiveInHierarchy(active && c.active_);
+  }
+}
+
+void GameObject::refreshActiveInHierarchy() {
+  const GameObject* up = parent();
+  const bool now = active_ && (!up || up->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  if (!now) {
+    std::vector<Component*> before;
+    collectActiveAndEnabled(*this, before);
+    setActiveInHierarchy(false);
     engine_.onDeactivated(*this);
     for (Component* c : before) c->onDisable();
-  } else if (!wasActive && activeInHierarchy()) {
+  } else {
+    setActiveInHierarchy(true);
     std::vector<Component*> after;
     collectActiveAndEnabled(*this, after);
+    for (Component* c : after) engine_.enlist(*c);
     for (Component* c : after) c->onEnable();
   }
 }

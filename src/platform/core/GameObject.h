@@ -2,7 +2,8 @@
 //
 // Objects are created through the Engine (Engine::createObject, Engine::instantiate) and destroyed
 // through it (Engine::destroy); the engine owns them. An object is active in the scene when it and
-// all its parents are active.
+// all its parents are active; that is kept on each object as it changes (activation, deactivation,
+// re-parenting), so reading it costs nothing.
 #pragma once
 
 #include <memory>
@@ -33,8 +34,9 @@ class GameObject : public Trackable {
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
-  // Deactivating ends the timed sequences of every component in this subtree.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  // Deactivating ends the timed sequences of every component in this subtree. Moving an object
+  // under an inactive parent (or out from under one) counts the same as deactivating (activating) it.
   void setActive(bool active);
 
   // Marked for removal at the end of the frame; still reachable until then.
@@ -81,7 +83,13 @@ class GameObject : public Trackable {
 
  private:
   friend class Engine;
+  friend class Transform;
   void attach(std::unique_ptr<Component> component);
+  // Brings activeInHierarchy_ of this subtree in line with active_ and the parent's, with the
+  // callbacks of what went in or out of play.
+  void refreshActiveInHierarchy();
+  // Sets the cached flag down the subtree; children inactive of their own stay out.
+  void setActiveInHierarchy(bool active);
   template <class T>
   void collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
@@ -93,6 +101,7 @@ class GameObject : public Trackable {
   std::vector<std::unique_ptr<Component>> components_;
   std::uint64_t serial_;
   bool active_ = true;
+  bool activeInHierarchy_ = true;  // active_ and the parent's activeInHierarchy_
   bool destroyed_ = false;
   bool persistent_ = false;
 };
