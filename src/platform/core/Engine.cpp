@@ -413,6 +413,7 @@ void Engine::runFrame(double unscaledDt) {
 
 void Engine::removeDestroyed() {
   // Components removed on their own.
+  const bool componentsGone = !componentDestroyQueue_.empty();
   while (!componentDestroyQueue_.empty()) {
     std::vector<Component*> queue;
     queue.swap(componentDestroyQueue_);
@@ -441,11 +442,15 @@ void Engine::removeDestroyed() {
     std::vector<GameObject*> subtree;
     for (const auto& h : queue)
       if (GameObject* o = h.get()) collectSubtree(*o, subtree);
-    std::unordered_set<GameObject*> doomed;
+    // A flag on each object rather than a set: the passes below test every component of the scene.
     std::vector<GameObject*> ordered;
     for (GameObject* o : subtree)
-      if (doomed.insert(o).second) ordered.push_back(o);
+      if (!o->removing_) {
+        o->removing_ = true;
+        ordered.push_back(o);
+      }
     if (ordered.empty()) continue;
+    auto doomed = [](const GameObject* o) { return o->removing_; };
 
     for (GameObject* o : ordered)
       for (const auto& c : o->components()) {
@@ -463,11 +468,11 @@ void Engine::removeDestroyed() {
       if (o->tag() != kUntagged) touchedTags.insert(o->tag());
     }
     for (const auto& tag : touchedTags)
-      std::erase_if(tags_[tag].objects, [&](GameObject* o) { return doomed.count(o) != 0; });
-    std::erase_if(components_, [&](Component* c) { return c && doomed.count(c->object_) != 0; });
-    std::erase_if(pendingAwake_, [&](Component* c) { return doomed.count(c->object_) != 0; });
+      std::erase_if(tags_[tag].objects, doomed);
+    std::erase_if(components_, [&](Component* c) { return c && doomed(c->object_); });
+    std::erase_if(pendingAwake_, [&](Component* c) { return doomed(c->object_); });
     for (GameObject* o : ordered)
-      if (o->parent() && !doomed.count(o->parent())) o->transform().detachFromParent();
+      if (o->parent() && !doomed(o->parent())) o->transform().detachFromParent();
     // No transform may point at a freed parent or child while the objects are torn down.
     for (GameObject* o : ordered) {
       o->transform().children_.clear();
@@ -475,9 +480,9 @@ void Engine::removeDestroyed() {
     }
     if (physics_) physics_->objectsRemoved();
     objectCount_ -= ordered.size();
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) { return doomed.count(o.get()) != 0; });
+    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) { return doomed(o.get()); });
   }
-  std::erase(components_, nullptr);
+  if (componentsGone) std::erase(components_, nullptr);
 }
 
 }  // namespace fm

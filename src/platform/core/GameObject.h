@@ -103,6 +103,7 @@ class GameObject : public Trackable {
   bool active_ = true;
   bool activeInHierarchy_ = true;  // active_ and the parent's activeInHierarchy_
   bool destroyed_ = false;
+  bool removing_ = false;  // in the engine's current round of removal
   bool persistent_ = false;
 };
 

@@ -283,7 +283,8 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
-  std::vector<std::unique_ptr<ColliderSlot>> colliders;  // registration order
+  // Any order (removal swaps the last into the gap); events follow the slots' ids instead.
+  std::vector<std::unique_ptr<ColliderSlot>> colliders;
   // Colliders without a body, packed so that the per-step look for moved ones stays cheap.
   struct FreeEntry {
     std::size_t mirror;       // the collider's own stamp in Transform::mirroredStamps()
@@ -309,6 +310,14 @@ struct PhysicsWorld::Impl {
     e.ancestors.clear();
   }
   std::vector<std::unique_ptr<BodySlot>> bodies;
+  // False when neither the object nor a parent carries a body of this world, so owningBody would
+  // find none: a cheap test for the colliders moved each step (a scene has a body or two).
+  bool mayHaveBody(const GameObject& object) const {
+    for (const GameObject* o = &object; o; o = o->parent())
+      for (const auto& b : bodies)
+        if (&b->rigidbody->gameObject() == o) return true;
+    return false;
+  }
   std::vector<std::unique_ptr<WheelSlot>> wheels;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once Bullet let go of them
   std::vector<Pair> triggerPairs;                                // sorted by key
@@ -693,6 +702,7 @@ void PhysicsWorld::addCollider(Collider& collider) {
   slot->id = m.nextId++;
   slot->trigger = collider.isTrigger();
   ColliderSlot& s = *slot;
+  s.index = m.colliders.size();
   m.colliders.push_back(std::move(slot));
   collider.slot_ = &s;
   m.place(s);
@@ -705,7 +715,13 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   m.detach(*s);
   m.erasePairs(s);
   collider.slot_ = nullptr;
-  std::erase_if(m.colliders, [s](const auto& p) { return p.get() == s; });
+  // A scene's thousands of colliders go at once when it unloads: no search for each.
+  const std::size_t i = s->index;
+  if (i + 1 != m.colliders.size()) {
+    m.colliders[i] = std::move(m.colliders.back());
+    m.colliders[i]->index = i;
+  }
+  m.colliders.pop_back();
 }
 
 void PhysicsWorld::rebuildCollider(Collider& collider) {
@@ -781,9 +797,13 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
   // Its colliders go back to their transforms (or to a body further up).
   std::vector<ColliderSlot*> members = b->solids;
   members.insert(members.end(), b->triggers.begin(), b->triggers.end());
+  const auto listed = static_cast<std::ptrdiff_t>(members.size());
   for (auto& s : m.colliders)
     if (s->body == b && std::find(members.begin(), members.end(), s.get()) == members.end())
       members.push_back(s.get());
+  // The list of colliders is in no order: put these back in the order they entered the world.
+  std::sort(members.begin() + listed, members.end(),
+            [](const ColliderSlot* x, const ColliderSlot* y) { return x->id < y->id; });
   for (ColliderSlot* s : members) {
     if (s->object) {
       if (s->trigger) {
@@ -896,7 +916,8 @@ void PhysicsWorld::Impl::moveFreeColliders(bool anythingMoved) {
     for (ColliderSlot* sp : moved) {
       ColliderSlot& s = *sp;
       const Transform& t = s.collider->transform();
-      if (owningBody(s.collider->gameObject()) || absScale(t) != s.scale || !s.object) {
+      if ((mayHaveBody(s.collider->gameObject()) && owningBody(s.collider->gameObject())) ||
+          absScale(t) != s.scale || !s.object) {
         // Now under a body, or resized: placed afresh.
         detach(s);
         place(s);
