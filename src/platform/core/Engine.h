@@ -114,7 +114,7 @@ class Engine {
   T* findComponent() const {
     for (Component* c : components_)
       if (c && !c->removed_)
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = componentAs<T>(c)) return t;
     return nullptr;
   }
   // First live component whose type name (Component::typeName) is `typeName`.

@@ -8,6 +8,9 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -17,6 +20,21 @@ namespace fm {
 
 class Component;
 class Engine;
+
+// `c` as a T, or null. The answer is kept per dynamic type: a dynamic_cast that fails compares type
+// names as strings, and lookups by type run for every object several times a frame.
+template <class T, class C>
+T* componentAs(C* c) {
+  if constexpr (!std::is_base_of_v<C, T> || std::is_same_v<C, T>) {
+    return dynamic_cast<T*>(c);
+  } else {
+    thread_local std::unordered_map<const std::type_info*, bool> known;
+    const std::type_info* type = &typeid(*c);
+    auto it = known.find(type);
+    if (it == known.end()) it = known.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
+    return it->second ? static_cast<T*>(c) : nullptr;
+  }
+}
 
 class GameObject : public Trackable {
  public:
@@ -63,7 +81,7 @@ class GameObject : public Trackable {
   template <class T>
   T* getComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = componentAs<T>(c.get())) return t;
     return nullptr;
   }
   // First T on this object or its descendants (depth first); inactive children only when asked.
@@ -111,7 +129,7 @@ template <class T>
 void GameObject::collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
   if (!includeInactive && !active_) return;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) {
+    if (auto* t = componentAs<T>(c.get())) {
       out.push_back(t);
       if (firstOnly) return;
     }
