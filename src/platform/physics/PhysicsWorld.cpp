@@ -235,6 +235,57 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
   int child = -1;
 };
 
+// Bullet's world, with two of its per-step passes over every collision object cut down to those
+// that can need them. A scene has thousands of static colliders (trees, stones, kerbs) asleep and a
+// handful of others: visiting each static one several times a step was a quarter of a headless run.
+// The same objects get the same calls in the same order as in Bullet's own passes.
+class SceneWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  // Static objects the world woke this step (moved by code); every other static one sleeps.
+  std::vector<btCollisionObject*> awakeStatics;
+
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+    if (!o->isStaticObject() && !btRigidBody::upcast(o)) movingObjects_.push_back(o);
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    std::erase(movingObjects_, o);
+    std::erase(awakeStatics, o);
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+  }
+
+  // Bullet's pass updates the bounding box of every active object; a sleeping static one is not.
+  void updateAabbs() override {
+    if (m_forceUpdateAllAabbs) return btDiscreteDynamicsWorld::updateAabbs();
+    candidates_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) candidates_.push_back(m_nonStaticRigidBodies[i]);
+    candidates_.insert(candidates_.end(), movingObjects_.begin(), movingObjects_.end());
+    candidates_.insert(candidates_.end(), awakeStatics.begin(), awakeStatics.end());
+    std::sort(candidates_.begin(), candidates_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+    for (btCollisionObject* o : candidates_)
+      if (o->isActive()) updateSingleAabb(o);
+  }
+
+  // Bullet's pass saves the pose of every awake kinematic rigid body (this world re-adds a body
+  // whose kind changes, so the list of non-static bodies holds them all).
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+        body->saveKinematicState(timeStep);
+    }
+  }
+
+ private:
+  std::vector<btCollisionObject*> movingObjects_;  // not static and not rigid bodies (carried triggers)
+  std::vector<btCollisionObject*> candidates_;
+};
+
 }  // namespace
 
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
@@ -281,7 +332,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  SceneWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
   // Any order (removal swaps the last into the gap); events follow the slots' ids instead.
   std::vector<std::unique_ptr<ColliderSlot>> colliders;
@@ -885,6 +936,9 @@ void PhysicsWorld::step(float dt) {
   impl_->moveFreeColliders(anythingMoved);
   impl_->moveBodies(anythingMoved);
   impl_->applyWheelInputs(dt);
+  impl_->world.awakeStatics.clear();
+  for (ColliderSlot* s : impl_->awake)
+    if (s->object && !s->body) impl_->world.awakeStatics.push_back(s->object.get());
   impl_->world.stepSimulation(dt, 0, dt);  // exactly one step of dt
   impl_->readBackPoses(dt);
   impl_->collectEvents();
