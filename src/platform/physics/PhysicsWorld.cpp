@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btMinkowskiPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -235,53 +236,119 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
   int child = -1;
 };
 
-// Bullet's world, with two of its per-step passes over every collision object cut down to those
-// that can need them. A scene has thousands of static colliders (trees, stones, kerbs) asleep and a
-// handful of others: visiting each static one several times a step was a quarter of a headless run.
-// The same objects get the same calls in the same order as in Bullet's own passes.
+// Bullet's world, with its per-step passes over every collision object (bounding boxes, kinematic
+// poses, the two island passes) cut down to the objects that can need them. A scene has thousands
+// of static colliders (trees, stones, kerbs) asleep and a handful of others: visiting each static
+// one four times a step was a quarter of a headless run. The objects left out are static, asleep
+// and already hold what those passes would write (island -1, companion -2, hit fraction 1); the
+// others get the same calls in the same order (the world array's) as in Bullet's own passes.
 class SceneWorld : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  SceneWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+             btCollisionConfiguration* configuration)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+    // The world made its own island manager; ours replaces it (the world still frees it).
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(Islands), 16)) Islands(*this);
+  }
 
-  // Static objects the world woke this step (moved by code); every other static one sleeps.
+  // Static objects woken this step (moved by code); every other static one sleeps.
   std::vector<btCollisionObject*> awakeStatics;
 
   void addCollisionObject(btCollisionObject* o, int group, int mask) override {
     btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
-    if (!o->isStaticObject() && !btRigidBody::upcast(o)) movingObjects_.push_back(o);
+    if (btRigidBody::upcast(o)) return;
+    if (!o->isStaticObject()) {
+      movingObjects_.push_back(o);
+    } else {
+      o->setIslandTag(-1);
+      o->setCompanionId(-2);
+      o->setHitFraction(1);
+    }
   }
   void removeCollisionObject(btCollisionObject* o) override {
     std::erase(movingObjects_, o);
     std::erase(awakeStatics, o);
     btDiscreteDynamicsWorld::removeCollisionObject(o);
   }
+  void addRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    track(body);
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    track(body);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    std::erase(bodies_, body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+  }
 
   // Bullet's pass updates the bounding box of every active object; a sleeping static one is not.
   void updateAabbs() override {
     if (m_forceUpdateAllAabbs) return btDiscreteDynamicsWorld::updateAabbs();
-    candidates_.clear();
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) candidates_.push_back(m_nonStaticRigidBodies[i]);
+    std::vector<btCollisionObject*>& objects = inWorldOrder(true);
+    for (btCollisionObject* o : objects)
+      if (o->isActive()) updateSingleAabb(o);
+  }
+
+  // Bullet's pass saves the pose of every awake kinematic rigid body.
+  void saveKinematicState(btScalar timeStep) override {
+    for (btRigidBody* body : bodies_)
+      if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+        body->saveKinematicState(timeStep);
+  }
+
+ private:
+  class Islands : public btSimulationIslandManager {
+   public:
+    explicit Islands(SceneWorld& world) : world_(world) {}
+    void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
+      int index = 0;
+      for (btCollisionObject* o : world_.inWorldOrder(false)) {
+        if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+        o->setCompanionId(-1);
+        o->setHitFraction(1);
+      }
+      initUnionFind(index);
+      findUnions(dispatcher, colWorld);
+    }
+    void storeIslandActivationState(btCollisionWorld*) override {
+      int index = 0;
+      for (btCollisionObject* o : world_.candidates_) {  // as listed by updateActivationState
+        if (!o->isStaticOrKinematicObject()) {
+          o->setIslandTag(getUnionFind().find(index));
+          getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+          o->setCompanionId(-1);
+          ++index;
+        } else {
+          o->setIslandTag(-1);
+          o->setCompanionId(-2);
+        }
+      }
+    }
+
+   private:
+    SceneWorld& world_;
+  };
+
+  void track(btRigidBody* body) {
+    if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end()) bodies_.push_back(body);
+  }
+  // The objects that are not static, and the woken static ones when asked, in world array order.
+  std::vector<btCollisionObject*>& inWorldOrder(bool withAwakeStatics) {
+    candidates_.assign(bodies_.begin(), bodies_.end());
     candidates_.insert(candidates_.end(), movingObjects_.begin(), movingObjects_.end());
-    candidates_.insert(candidates_.end(), awakeStatics.begin(), awakeStatics.end());
+    if (withAwakeStatics) candidates_.insert(candidates_.end(), awakeStatics.begin(), awakeStatics.end());
     std::sort(candidates_.begin(), candidates_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
       return a->getWorldArrayIndex() < b->getWorldArrayIndex();
     });
     candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
-    for (btCollisionObject* o : candidates_)
-      if (o->isActive()) updateSingleAabb(o);
+    return candidates_;
   }
 
-  // Bullet's pass saves the pose of every awake kinematic rigid body (this world re-adds a body
-  // whose kind changes, so the list of non-static bodies holds them all).
-  void saveKinematicState(btScalar timeStep) override {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-      btRigidBody* body = m_nonStaticRigidBodies[i];
-      if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
-        body->saveKinematicState(timeStep);
-    }
-  }
-
- private:
+  std::vector<btRigidBody*> bodies_;               // every rigid body in the world, of any kind
   std::vector<btCollisionObject*> movingObjects_;  // not static and not rigid bodies (carried triggers)
   std::vector<btCollisionObject*> candidates_;
 };
