@@ -32,7 +32,7 @@ void GameObject::setTag(std::string tag) {
 void GameObject::setActive(bool active) {
   if (active == active_) return;
   active_ = active;
-  refreshActiveInHierarchy();
+  refreshActiveInHierarchy(false);
 }
 
 void GameObject::setActiveInHierarchy(bool active) {
@@ -43,22 +43,27 @@ void GameObject::setActiveInHierarchy(bool active) {
   }
 }
 
-void GameObject::refreshActiveInHierarchy() {
+void GameObject::refreshActiveInHierarchy(bool reparented) {
   const GameObject* up = parent();
   const bool now = active_ && (!up || up->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
+  // A tree placed under its parent as it is built (instantiate) has not had its create steps yet:
+  // those components hear nothing until they have.
+  auto heard = [reparented](const Component* c) { return !reparented || c->awoken_; };
   if (!now) {
     std::vector<Component*> before;
     collectActiveAndEnabled(*this, before);
     setActiveInHierarchy(false);
     engine_.onDeactivated(*this);
-    for (Component* c : before) c->onDisable();
+    for (Component* c : before)
+      if (heard(c)) c->onDisable();
   } else {
     setActiveInHierarchy(true);
     std::vector<Component*> after;
     collectActiveAndEnabled(*this, after);
     for (Component* c : after) engine_.enlist(*c);
-    for (Component* c : after) c->onEnable();
+    for (Component* c : after)
+      if (heard(c)) c->onEnable();
   }
 }
 

@@ -105,7 +105,7 @@ class GameObject : public Trackable {
   void attach(std::unique_ptr<Component> component);
   // Brings activeInHierarchy_ of this subtree in line with active_ and the parent's, with the
   // callbacks of what went in or out of play.
-  void refreshActiveInHierarchy();
+  void refreshActiveInHierarchy(bool reparented);
   // Sets the cached flag down the subtree; children inactive of their own stay out.
   void setActiveInHierarchy(bool active);
   template <class T>
