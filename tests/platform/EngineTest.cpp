@@ -107,6 +107,88 @@ TEST_F(EngineTest, DisabledComponentsAndInactiveObjectsGetNoFrameStepsAndStartLa
   EXPECT_EQ(calls[1], "r.start");
 }
 
+// A subtree taken out of play and put back, by deactivating a parent and by re-parenting: the tag
+// lookups, the per-frame steps, the sequences and the start steps follow what is in play.
+TEST_F(EngineTest, SubtreeActivationAndReparentingDriveLookupsStepsAndStarts) {
+  GameObject* root = engine.createObject("root");
+  GameObject* mid = engine.createObject("mid", root);
+  GameObject* leaf = engine.createObject("leaf", mid);
+  GameObject* shelf = engine.createObject("shelf");  // an inactive holder
+  shelf->setActive(false);
+  for (GameObject* o : {root, mid, leaf}) o->setTag("stop");
+  mid->addComponent<Recorder>("m");
+  auto* l = leaf->addComponent<Recorder>("l");
+  auto updates = [&](const std::string& id) { return std::count(calls.begin(), calls.end(), id + ".update"); };
+  frame(0.005);
+  l->startSequence("tick");
+  calls.clear();
+
+  root->setActive(false);
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  EXPECT_TRUE(leaf->activeSelf());
+  EXPECT_EQ(engine.findWithTag("stop"), nullptr);
+  EXPECT_EQ(l->runningSequences(), 0);  // deactivation ends them
+  frame(0.005);
+  EXPECT_EQ(updates("m") + updates("l"), 0);
+
+  root->setActive(true);
+  mid->setActive(false);  // its own flag: root alone is in play
+  EXPECT_EQ(engine.findAllWithTag("stop"), std::vector<GameObject*>{root});
+  root->setActive(false);
+  root->setActive(true);  // the inactive child stays out of play
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  mid->setActive(true);
+  EXPECT_EQ(engine.findAllWithTag("stop"), (std::vector<GameObject*>{root, mid, leaf}));
+  calls.clear();
+  frame(0.005);
+  EXPECT_EQ(updates("m"), 1);
+  EXPECT_EQ(updates("l"), 1);
+
+  // Moved under an inactive holder and back: out of play and in again, as with setActive.
+  leaf->transform().setParent(&shelf->transform());
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  EXPECT_EQ(engine.findAllWithTag("stop"), (std::vector<GameObject*>{root, mid}));
+  // A component added out of play does not start until its object comes into play.
+  leaf->addComponent<Recorder>("n");
+  calls.clear();
+  frame(0.005);
+  EXPECT_EQ(updates("l"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "n.start"), 0);
+  leaf->transform().setParent(&root->transform());
+  EXPECT_TRUE(leaf->activeInHierarchy());
+  EXPECT_EQ(engine.findWithTag("stop"), root);
+  calls.clear();
+  frame(0.005);
+  EXPECT_EQ(calls, (std::vector<std::string>{"n.start", "m.update", "l.update", "n.update", "m.late", "l.late",
+                                             "n.late"}));
+}
+
+// Within one pass, a component brought into play by another's step takes the step at once if it
+// comes later in creation order, and from the next pass if it came earlier (it was passed).
+TEST_F(EngineTest, ComponentsBroughtIntoPlayDuringAPassFollowCreationOrder) {
+  GameObject* early = engine.createObject("early");
+  auto* e = early->addComponent<Recorder>("e");
+  auto* switcher = engine.createObject("switcher")->addComponent<Recorder>("s");
+  GameObject* late = engine.createObject("late");
+  late->addComponent<Recorder>("l");
+  frame(0.005);
+  early->setActive(false);
+  late->setActive(false);
+  switcher->onUpdate = [&](Recorder&) {
+    early->setActive(true);
+    late->setActive(true);
+  };
+  calls.clear();
+  frame(0.005);
+  EXPECT_EQ(calls, (std::vector<std::string>{"s.update", "l.update", "e.late", "s.late", "l.late"}));
+  switcher->onUpdate = nullptr;
+  e->setEnabled(false);  // out of play and back before the pass reaches it: it still takes the step
+  e->setEnabled(true);
+  calls.clear();
+  frame(0.005);
+  EXPECT_EQ(calls, (std::vector<std::string>{"e.update", "s.update", "l.update", "e.late", "s.late", "l.late"}));
+}
+
 TEST_F(EngineTest, ObjectsCreatedDuringUpdateStartNextFrame) {
   auto* spawner = engine.createObject("spawner")->addComponent<Recorder>("a");
   bool spawned = false;

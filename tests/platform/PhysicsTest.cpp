@@ -445,6 +445,47 @@ TEST_F(PhysicsTest, BodyAddedByAHandlerAndRemovedLaterLeavesTheColliderWhereItWa
   EXPECT_EQ(hit.collider->gameObject().name(), "Pedestrian");
 }
 
+// Colliders leave the world in any order (first, last, middle; destroyed or disabled) and the ones
+// that stay still block rays, hold bodies up and report their volumes.
+TEST_F(PhysicsTest, RemovingCollidersLeavesTheOthersWorking) {
+  PhysicsWorld& world = PhysicsWorld::of(engine);
+  ground();
+  std::vector<GameObject*> posts;
+  for (int i = 0; i < 6; ++i) posts.push_back(box("Post" + std::to_string(i), {i * 4.0f, 1, 0}, {1, 2, 1}));
+  GameObject* zone = box("Zone", {30, 1, 0}, {2, 2, 2}, true);
+  auto* zoneLog = zone->addComponent<Recorder>();
+  const std::size_t before = world.colliderCount();
+  engine.destroy(posts[0]);
+  engine.destroy(posts[5]);
+  posts[2]->getComponent<BoxCollider>()->setEnabled(false);
+  run(1);
+  engine.destroy(posts[3]);
+  run(1);
+  EXPECT_EQ(world.colliderCount(), before - 4);
+  auto topAt = [&](int i) {
+    RaycastHit hit;
+    EXPECT_TRUE(world.raycast({i * 4.0f, 10, 0}, {0, -1, 0}, 20, hit));
+    return hit.collider ? hit.collider->gameObject().name() : std::string();
+  };
+  const std::string expected[] = {"Ground", "Post1", "Ground", "Ground", "Post4", "Ground"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(topAt(i), expected[i]) << "post " << i;
+  posts[2]->getComponent<BoxCollider>()->setEnabled(true);  // back in the world
+  EXPECT_EQ(topAt(2), "Post2");
+  GameObject* crate = dynamicBox("Crate", {16, 3, 0});
+  GameObject* probe = dynamicBox("Probe", {30, 4, 0});
+  run(100);
+  EXPECT_NEAR(crate->transform().position().y, 2.5f, 0.03f);  // resting on Post4
+  EXPECT_EQ(zoneLog->enters, 1);
+  (void)probe;
+  // The ones moved up the world's list by earlier removals go as well, and only they go.
+  engine.destroy(zone);
+  engine.destroy(posts[4]);
+  run(1);
+  EXPECT_EQ(world.colliderCount(), before - 3);  // Post2, the crate and the probe came back or came
+  EXPECT_EQ(topAt(1), "Post1");
+  EXPECT_EQ(topAt(2), "Post2");
+}
+
 TEST_F(PhysicsTest, BoxSizeChangesAtRunTime) {
   ground();
   GameObject* crate = dynamicBox("Crate", {0, 0.5f, 0});

@@ -13,7 +13,8 @@ namespace fm {
 
 namespace {
 
-std::string demangledName(const std::type_info& type) {
+// The cache's strings stay where they are for the whole run: components keep a pointer to theirs.
+const std::string& demangledName(const std::type_info& type) {
   static std::unordered_map<std::type_index, std::string> cache;
   auto it = cache.find(type);
   if (it != cache.end()) return it->second;
@@ -45,10 +46,16 @@ void Component::setEnabled(bool enabled) {
   const bool wasLive = isActiveAndEnabled();
   enabled_ = enabled;
   if (wasLive && !enabled_) onDisable();
-  if (!wasLive && isActiveAndEnabled()) onEnable();
+  if (!wasLive && isActiveAndEnabled()) {
+    engine().enlist(*this);
+    onEnable();
+  }
 }
 
-std::string Component::typeName() const { return demangledName(typeid(*this)); }
+const std::string& Component::typeName() const {
+  if (!typeName_) typeName_ = &demangledName(typeid(*this));
+  return *typeName_;
+}
 
 const NameTable& Component::names() {
   if (!names_) {

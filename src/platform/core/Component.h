@@ -14,6 +14,7 @@
 // scene. Trigger and collision callbacks run even when the component is disabled.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -70,7 +71,7 @@ class Component : public Trackable {
   bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
   bool started() const { return started_; }
   // The class name without namespace ("playercontrol", "SmooothFollow"), as play-script paths use it.
-  std::string typeName() const;
+  const std::string& typeName() const;
 
   template <class T>
   T* getComponent() const {
@@ -79,9 +80,11 @@ class Component : public Trackable {
 
   virtual void awake() {}
   virtual void start() {}
-  virtual void fixedUpdate() {}
-  virtual void update() {}
-  virtual void lateUpdate() {}
+  // A class that does not override a step tells the engine so on its first call, and the engine
+  // stops calling it: a frame costs the components that have work in it.
+  virtual void fixedUpdate() { skipsSteps_ |= kFixedStep; }
+  virtual void update() { skipsSteps_ |= kUpdateStep; }
+  virtual void lateUpdate() { skipsSteps_ |= kLateStep; }
   virtual void onTriggerEnter(Collider& other) {}
   virtual void onTriggerStay(Collider& other) {}
   virtual void onTriggerExit(Collider& other) {}
@@ -115,9 +118,15 @@ class Component : public Trackable {
   friend class Engine;
   friend class GameObject;
   friend class SequenceScheduler;
+  // The engine's step lists (see Engine::StepKind), one bit each.
+  static constexpr std::uint8_t kStartStep = 1, kFixedStep = 2, kUpdateStep = 4, kLateStep = 8;
   GameObject* object_ = nullptr;
   std::unique_ptr<NameTable> names_;
+  mutable const std::string* typeName_ = nullptr;
+  std::uint64_t serial_ = 0;  // creation order, the order of every step
   int sequenceCount_ = 0;
+  std::uint8_t skipsSteps_ = 0;  // steps this class does not override
+  std::uint8_t listed_ = 0;      // the engine's step lists this component is on
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

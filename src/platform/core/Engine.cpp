@@ -81,6 +81,7 @@ void Engine::shutdown() {
   removeDestroyed();
   objects_.clear();
   components_.clear();
+  for (StepList& list : steps_) list = {};
   settings_->commit();
 }
 
@@ -133,6 +134,7 @@ Engine::BuildScope::~BuildScope() {
 }
 
 void Engine::onComponentAdded(Component& c) {
+  c.serial_ = nextComponentSerial_++;
   components_.push_back(&c);
   if (buildDepth_ > 0)
     pendingAwake_.push_back(&c);
@@ -144,6 +146,7 @@ void Engine::runAwake(Component& c) {
   if (c.awoken_ || c.removed_) return;
   c.awoken_ = true;
   guarded(*this, c, "awake", [&] { c.awake(); });
+  enlist(c);
 }
 
 void Engine::flushAwake() {
@@ -286,22 +289,77 @@ void Engine::completeSceneLoad() {
 
 // ---------------------------------------------------------------- the frame
 
+bool Engine::takesStep(const Component& c, StepKind kind) const {
+  if (!c.awoken_ || c.removed_ || !c.enabled_ || !c.object_->activeInHierarchy()) return false;
+  if (kind == kStart) return !c.started_;
+  return c.started_ && !(c.skipsSteps_ & (1u << kind));
+}
+
+void Engine::enlist(Component& c) {
+  for (int k = kStart; k < kStepKinds; ++k) {
+    const auto bit = static_cast<std::uint8_t>(1u << k);
+    if ((c.listed_ & bit) || !takesStep(c, static_cast<StepKind>(k))) continue;
+    c.listed_ |= bit;
+    auto& incoming = steps_[k].incoming;
+    incoming.insert(std::upper_bound(incoming.begin(), incoming.end(), &c, bySerial), &c);
+  }
+}
+
+// Calls `f` on every component that takes the step, in creation order, each as the pass reaches it:
+// one brought into play by an earlier one's call still takes it this pass when it comes later in
+// creation order (it had not been reached yet), one that goes out of play before it is reached
+// does not.
 template <class F>
-void Engine::forEachLiveComponent(F&& f) {
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && !c->removed_ && c->enabled_ && c->object_->activeInHierarchy()) f(*c);
+void Engine::runPass(StepKind kind, F&& f) {
+  StepList& list = steps_[kind];
+  const auto bit = static_cast<std::uint8_t>(1u << kind);
+  if (!list.incoming.empty()) {
+    const auto middle = static_cast<std::ptrdiff_t>(list.entries.size());
+    list.entries.insert(list.entries.end(), list.incoming.begin(), list.incoming.end());
+    std::inplace_merge(list.entries.begin(), list.entries.begin() + middle, list.entries.end(), bySerial);
+    list.incoming.clear();
+  }
+  std::uint64_t reached = 0;
+  // Those that joined during this pass, from the last one reached up to (not including) `before`.
+  auto joined = [&](std::uint64_t before) {
+    while (!list.incoming.empty()) {
+      auto next =
+          std::upper_bound(list.incoming.begin(), list.incoming.end(), reached,
+                           [](std::uint64_t serial, const Component* c) { return serial < c->serial_; });
+      if (next == list.incoming.end() || (*next)->serial_ >= before) return;
+      Component& c = **next;
+      reached = c.serial_;
+      if (takesStep(c, kind)) f(c);
+    }
+  };
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < list.entries.size(); ++i) {
+    Component* c = list.entries[i];
+    joined(c->serial_);
+    reached = c->serial_;
+    if (takesStep(*c, kind)) f(*c);
+    if (takesStep(*c, kind))
+      list.entries[kept++] = c;
+    else
+      c->listed_ &= static_cast<std::uint8_t>(~bit);
+  }
+  joined(~std::uint64_t{0});
+  list.entries.resize(kept);
+}
+
+void Engine::dropRemovedFromSteps() {
+  for (StepList& list : steps_) {
+    std::erase_if(list.entries, [](const Component* c) { return c->removed_; });
+    std::erase_if(list.incoming, [](const Component* c) { return c->removed_; });
   }
 }
 
 void Engine::startPending() {
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c || c->started_ || !c->awoken_ || c->removed_ || !c->enabled_ || !c->object_->activeInHierarchy()) continue;
-    c->started_ = true;
-    guarded(*this, *c, "start", [&] { c->start(); });
-  }
+  runPass(kStart, [&](Component& c) {
+    c.started_ = true;
+    guarded(*this, c, "start", [&] { c.start(); });
+    enlist(c);
+  });
 }
 
 void Engine::runFixedSteps() {
@@ -318,7 +376,7 @@ void Engine::runFixedSteps() {
     budget -= kStep;
     time_.inFixedStep_ = true;
     time_.deltaTime_ = Time::kFixedDeltaTime;
-    forEachLiveComponent([&](Component& c) { guarded(*this, c, "fixedUpdate", [&] { c.fixedUpdate(); }); });
+    runPass(kFixed, [&](Component& c) { guarded(*this, c, "fixedUpdate", [&] { c.fixedUpdate(); }); });
     if (physics_) physics_->step(Time::kFixedDeltaTime);
     time_.inFixedStep_ = false;
     time_.deltaTime_ = time_.frameDeltaTime_;
@@ -338,9 +396,9 @@ void Engine::runFrame(double unscaledDt) {
   startPending();                                                                      // 2
   runFixedSteps();                                                                     // 3
   startPending();                                                                      // 4
-  forEachLiveComponent([&](Component& c) { guarded(*this, c, "update", [&] { c.update(); }); });
+  runPass(kUpdate, [&](Component& c) { guarded(*this, c, "update", [&] { c.update(); }); });
   sequences_.resumeDue();                                                              // 5
-  forEachLiveComponent([&](Component& c) { guarded(*this, c, "lateUpdate", [&] { c.lateUpdate(); }); });  // 6
+  runPass(kLate, [&](Component& c) { guarded(*this, c, "lateUpdate", [&] { c.lateUpdate(); }); });  // 6
   for (auto& d : delayedDestroys_)                                                     // 7
     if (d.object && time_.time_ + 1e-7 >= d.due) {
       destroy(d.object.get());
@@ -355,17 +413,23 @@ void Engine::runFrame(double unscaledDt) {
 
 void Engine::removeDestroyed() {
   // Components removed on their own.
+  const bool componentsGone = !componentDestroyQueue_.empty();
   while (!componentDestroyQueue_.empty()) {
     std::vector<Component*> queue;
     queue.swap(componentDestroyQueue_);
+    std::vector<Component*> going;
     for (Component* c : queue) {
       if (c->removed_) continue;
       c->removed_ = true;
+      going.push_back(c);
       guarded(*this, *c, "onDestroy", [&] { c->onDestroy(); });
       sequences_.stopAll(*c);
       sequences_.cancelInvokes(*c);
       std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
       std::erase(pendingAwake_, c);
+    }
+    dropRemovedFromSteps();
+    for (Component* c : going) {
       auto& list = c->object_->components_;
       std::erase_if(list, [&](const auto& p) { return p.get() == c; });
     }
@@ -378,11 +442,15 @@ void Engine::removeDestroyed() {
     std::vector<GameObject*> subtree;
     for (const auto& h : queue)
       if (GameObject* o = h.get()) collectSubtree(*o, subtree);
-    std::unordered_set<GameObject*> doomed;
+    // A flag on each object rather than a set: the passes below test every component of the scene.
     std::vector<GameObject*> ordered;
     for (GameObject* o : subtree)
-      if (doomed.insert(o).second) ordered.push_back(o);
+      if (!o->removing_) {
+        o->removing_ = true;
+        ordered.push_back(o);
+      }
     if (ordered.empty()) continue;
+    auto doomed = [](const GameObject* o) { return o->removing_; };
 
     for (GameObject* o : ordered)
       for (const auto& c : o->components()) {
@@ -390,6 +458,7 @@ void Engine::removeDestroyed() {
         c->removed_ = true;
         guarded(*this, *c, "onDestroy", [&] { c->onDestroy(); });
       }
+    dropRemovedFromSteps();
     std::unordered_set<std::string> touchedTags;
     for (GameObject* o : ordered) {
       for (const auto& c : o->components()) {
@@ -399,11 +468,11 @@ void Engine::removeDestroyed() {
       if (o->tag() != kUntagged) touchedTags.insert(o->tag());
     }
     for (const auto& tag : touchedTags)
-      std::erase_if(tags_[tag].objects, [&](GameObject* o) { return doomed.count(o) != 0; });
-    std::erase_if(components_, [&](Component* c) { return c && doomed.count(c->object_) != 0; });
-    std::erase_if(pendingAwake_, [&](Component* c) { return doomed.count(c->object_) != 0; });
+      std::erase_if(tags_[tag].objects, doomed);
+    std::erase_if(components_, [&](Component* c) { return c && doomed(c->object_); });
+    std::erase_if(pendingAwake_, [&](Component* c) { return doomed(c->object_); });
     for (GameObject* o : ordered)
-      if (o->parent() && !doomed.count(o->parent())) o->transform().detachFromParent();
+      if (o->parent() && !doomed(o->parent())) o->transform().detachFromParent();
     // No transform may point at a freed parent or child while the objects are torn down.
     for (GameObject* o : ordered) {
       o->transform().children_.clear();
@@ -411,9 +480,9 @@ void Engine::removeDestroyed() {
     }
     if (physics_) physics_->objectsRemoved();
     objectCount_ -= ordered.size();
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) { return doomed.count(o.get()) != 0; });
+    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) { return doomed(o.get()); });
   }
-  std::erase(components_, nullptr);
+  if (componentsGone) std::erase(components_, nullptr);
 }
 
 }  // namespace fm

@@ -114,7 +114,7 @@ class Engine {
   T* findComponent() const {
     for (Component* c : components_)
       if (c && !c->removed_)
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = componentAs<T>(c)) return t;
     return nullptr;
   }
   // First live component whose type name (Component::typeName) is `typeName`.
@@ -194,8 +194,24 @@ class Engine {
   void onComponentAdded(Component& c);
   void onTagChanged(GameObject& o, const std::string& oldTag);
   void onDeactivated(GameObject& o);
+  // A component came into play (enabled on an active object): it joins the lists of the steps it
+  // takes, or the start list when it has not started.
+  void enlist(Component& c);
 
  private:
+  // The frame's passes over components. Each keeps a list of the components in play that take the
+  // step, in creation order, so that a frame costs what is in play rather than what exists.
+  // Components join when they come into play and are dropped when a pass finds them out of it.
+  enum StepKind { kStart, kFixed, kUpdate, kLate, kStepKinds };
+  struct StepList {
+    std::vector<Component*> entries;   // creation order; may hold ones gone out of play
+    std::vector<Component*> incoming;  // joined since the last pass began, creation order
+  };
+  bool takesStep(const Component& c, StepKind kind) const;
+  static bool bySerial(const Component* a, const Component* b) { return a->serial_ < b->serial_; }
+  template <class F>
+  void runPass(StepKind kind, F&& f);
+  void dropRemovedFromSteps();
   struct TagList {
     std::vector<GameObject*> objects;  // creation order; may hold removed entries until compacted
   };
@@ -206,8 +222,6 @@ class Engine {
   void markDestroyed(GameObject* o);
   void runAwake(Component& c);
   void flushAwake();
-  template <class F>
-  void forEachLiveComponent(F&& f);
 
   EngineConfig config_;
   Time time_;
@@ -227,6 +241,8 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object, in creation order
   std::vector<Component*> components_;              // creation order; null once removed
+  StepList steps_[kStepKinds];
+  std::uint64_t nextComponentSerial_ = 1;
   std::map<std::string, TagList, std::less<>> tags_;
   std::vector<Component*> pendingAwake_;
   std::vector<Handle<GameObject>> destroyQueue_;

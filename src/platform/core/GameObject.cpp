@@ -29,25 +29,41 @@ void GameObject::setTag(std::string tag) {
   engine_.onTagChanged(*this, old);
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().active_) return false;
-  return true;
-}
-
 void GameObject::setActive(bool active) {
   if (active == active_) return;
-  std::vector<Component*> before;
-  collectActiveAndEnabled(*this, before);
-  const bool wasActive = activeInHierarchy();
   active_ = active;
-  if (wasActive && !activeInHierarchy()) {
+  refreshActiveInHierarchy(false);
+}
+
+void GameObject::setActiveInHierarchy(bool active) {
+  activeInHierarchy_ = active;
+  for (Transform* child : transform_.children()) {
+    GameObject& c = child->gameObject();
+    c.setActiveInHierarchy(active && c.active_);
+  }
+}
+
+void GameObject::refreshActiveInHierarchy(bool reparented) {
+  const GameObject* up = parent();
+  const bool now = active_ && (!up || up->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  // A tree placed under its parent as it is built (instantiate) has not had its create steps yet:
+  // those components hear nothing until they have.
+  auto heard = [reparented](const Component* c) { return !reparented || c->awoken_; };
+  if (!now) {
+    std::vector<Component*> before;
+    collectActiveAndEnabled(*this, before);
+    setActiveInHierarchy(false);
     engine_.onDeactivated(*this);
-    for (Component* c : before) c->onDisable();
-  } else if (!wasActive && activeInHierarchy()) {
+    for (Component* c : before)
+      if (heard(c)) c->onDisable();
+  } else {
+    setActiveInHierarchy(true);
     std::vector<Component*> after;
     collectActiveAndEnabled(*this, after);
-    for (Component* c : after) c->onEnable();
+    for (Component* c : after) engine_.enlist(*c);
+    for (Component* c : after)
+      if (heard(c)) c->onEnable();
   }
 }
 

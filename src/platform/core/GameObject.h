@@ -2,11 +2,15 @@
 //
 // Objects are created through the Engine (Engine::createObject, Engine::instantiate) and destroyed
 // through it (Engine::destroy); the engine owns them. An object is active in the scene when it and
-// all its parents are active.
+// all its parents are active; that is kept on each object as it changes (activation, deactivation,
+// re-parenting), so reading it costs nothing.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -16,6 +20,21 @@ namespace fm {
 
 class Component;
 class Engine;
+
+// `c` as a T, or null. The answer is kept per dynamic type: a dynamic_cast that fails compares type
+// names as strings, and lookups by type run for every object several times a frame.
+template <class T, class C>
+T* componentAs(C* c) {
+  if constexpr (!std::is_base_of_v<C, T> || std::is_same_v<C, T>) {
+    return dynamic_cast<T*>(c);
+  } else {
+    thread_local std::unordered_map<const std::type_info*, bool> known;
+    const std::type_info* type = &typeid(*c);
+    auto it = known.find(type);
+    if (it == known.end()) it = known.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
+    return it->second ? static_cast<T*>(c) : nullptr;
+  }
+}
 
 class GameObject : public Trackable {
  public:
@@ -33,8 +52,9 @@ class GameObject : public Trackable {
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
-  // Deactivating ends the timed sequences of every component in this subtree.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  // Deactivating ends the timed sequences of every component in this subtree. Moving an object
+  // under an inactive parent (or out from under one) counts the same as deactivating (activating) it.
   void setActive(bool active);
 
   // Marked for removal at the end of the frame; still reachable until then.
@@ -61,7 +81,7 @@ class GameObject : public Trackable {
   template <class T>
   T* getComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = componentAs<T>(c.get())) return t;
     return nullptr;
   }
   // First T on this object or its descendants (depth first); inactive children only when asked.
@@ -81,7 +101,13 @@ class GameObject : public Trackable {
 
  private:
   friend class Engine;
+  friend class Transform;
   void attach(std::unique_ptr<Component> component);
+  // Brings activeInHierarchy_ of this subtree in line with active_ and the parent's, with the
+  // callbacks of what went in or out of play.
+  void refreshActiveInHierarchy(bool reparented);
+  // Sets the cached flag down the subtree; children inactive of their own stay out.
+  void setActiveInHierarchy(bool active);
   template <class T>
   void collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
@@ -93,7 +119,9 @@ class GameObject : public Trackable {
   std::vector<std::unique_ptr<Component>> components_;
   std::uint64_t serial_;
   bool active_ = true;
+  bool activeInHierarchy_ = true;  // active_ and the parent's activeInHierarchy_
   bool destroyed_ = false;
+  bool removing_ = false;  // in the engine's current round of removal
   bool persistent_ = false;
 };
 
@@ -101,7 +129,7 @@ template <class T>
 void GameObject::collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
   if (!includeInactive && !active_) return;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) {
+    if (auto* t = componentAs<T>(c.get())) {
       out.push_back(t);
       if (firstOnly) return;
     }

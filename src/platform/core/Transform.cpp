@@ -157,6 +157,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                             ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
   }
+  owner_.refreshActiveInHierarchy(true);
 }
 
 Transform* Transform::child(int index) const {

@@ -38,6 +38,7 @@ struct ColliderSlot {
   glm::vec3 scale{1};
   bool trigger = false;
   int freeIndex = -1;  // in the world's list of colliders without a body
+  std::size_t index = 0;  // in the world's list of every collider, so that removal is one swap
 };
 
 struct WheelSlot {

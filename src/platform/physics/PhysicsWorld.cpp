@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btMinkowskiPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -235,6 +236,123 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
   int child = -1;
 };
 
+// Bullet's world, with its per-step passes over every collision object (bounding boxes, kinematic
+// poses, the two island passes) cut down to the objects that can need them. A scene has thousands
+// of static colliders (trees, stones, kerbs) asleep and a handful of others: visiting each static
+// one four times a step was a quarter of a headless run. The objects left out are static, asleep
+// and already hold what those passes would write (island -1, companion -2, hit fraction 1); the
+// others get the same calls in the same order (the world array's) as in Bullet's own passes.
+class SceneWorld : public btDiscreteDynamicsWorld {
+ public:
+  SceneWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+             btCollisionConfiguration* configuration)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+    // The world made its own island manager; ours replaces it (the world still frees it).
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(Islands), 16)) Islands(*this);
+  }
+
+  // Static objects woken this step (moved by code); every other static one sleeps.
+  std::vector<btCollisionObject*> awakeStatics;
+
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+    if (btRigidBody::upcast(o)) return;
+    if (!o->isStaticObject()) {
+      movingObjects_.push_back(o);
+    } else {
+      o->setIslandTag(-1);
+      o->setCompanionId(-2);
+      o->setHitFraction(1);
+    }
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    std::erase(movingObjects_, o);
+    std::erase(awakeStatics, o);
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+  }
+  void addRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    track(body);
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    track(body);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    std::erase(bodies_, body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+  }
+
+  // Bullet's pass updates the bounding box of every active object; a sleeping static one is not.
+  void updateAabbs() override {
+    if (m_forceUpdateAllAabbs) return btDiscreteDynamicsWorld::updateAabbs();
+    std::vector<btCollisionObject*>& objects = inWorldOrder(true);
+    for (btCollisionObject* o : objects)
+      if (o->isActive()) updateSingleAabb(o);
+  }
+
+  // Bullet's pass saves the pose of every awake kinematic rigid body.
+  void saveKinematicState(btScalar timeStep) override {
+    for (btRigidBody* body : bodies_)
+      if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+        body->saveKinematicState(timeStep);
+  }
+
+ private:
+  class Islands : public btSimulationIslandManager {
+   public:
+    explicit Islands(SceneWorld& world) : world_(world) {}
+    void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
+      int index = 0;
+      for (btCollisionObject* o : world_.inWorldOrder(false)) {
+        if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+        o->setCompanionId(-1);
+        o->setHitFraction(1);
+      }
+      initUnionFind(index);
+      findUnions(dispatcher, colWorld);
+    }
+    void storeIslandActivationState(btCollisionWorld*) override {
+      int index = 0;
+      for (btCollisionObject* o : world_.candidates_) {  // as listed by updateActivationState
+        if (!o->isStaticOrKinematicObject()) {
+          o->setIslandTag(getUnionFind().find(index));
+          getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+          o->setCompanionId(-1);
+          ++index;
+        } else {
+          o->setIslandTag(-1);
+          o->setCompanionId(-2);
+        }
+      }
+    }
+
+   private:
+    SceneWorld& world_;
+  };
+
+  void track(btRigidBody* body) {
+    if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end()) bodies_.push_back(body);
+  }
+  // The objects that are not static, and the woken static ones when asked, in world array order.
+  std::vector<btCollisionObject*>& inWorldOrder(bool withAwakeStatics) {
+    candidates_.assign(bodies_.begin(), bodies_.end());
+    candidates_.insert(candidates_.end(), movingObjects_.begin(), movingObjects_.end());
+    if (withAwakeStatics) candidates_.insert(candidates_.end(), awakeStatics.begin(), awakeStatics.end());
+    std::sort(candidates_.begin(), candidates_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+    return candidates_;
+  }
+
+  std::vector<btRigidBody*> bodies_;               // every rigid body in the world, of any kind
+  std::vector<btCollisionObject*> movingObjects_;  // not static and not rigid bodies (carried triggers)
+  std::vector<btCollisionObject*> candidates_;
+};
+
 }  // namespace
 
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
@@ -281,9 +399,10 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  SceneWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
-  std::vector<std::unique_ptr<ColliderSlot>> colliders;  // registration order
+  // Any order (removal swaps the last into the gap); events follow the slots' ids instead.
+  std::vector<std::unique_ptr<ColliderSlot>> colliders;
   // Colliders without a body, packed so that the per-step look for moved ones stays cheap.
   struct FreeEntry {
     std::size_t mirror;       // the collider's own stamp in Transform::mirroredStamps()
@@ -309,6 +428,14 @@ struct PhysicsWorld::Impl {
     e.ancestors.clear();
   }
   std::vector<std::unique_ptr<BodySlot>> bodies;
+  // False when neither the object nor a parent carries a body of this world, so owningBody would
+  // find none: a cheap test for the colliders moved each step (a scene has a body or two).
+  bool mayHaveBody(const GameObject& object) const {
+    for (const GameObject* o = &object; o; o = o->parent())
+      for (const auto& b : bodies)
+        if (&b->rigidbody->gameObject() == o) return true;
+    return false;
+  }
   std::vector<std::unique_ptr<WheelSlot>> wheels;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed once Bullet let go of them
   std::vector<Pair> triggerPairs;                                // sorted by key
@@ -693,6 +820,7 @@ void PhysicsWorld::addCollider(Collider& collider) {
   slot->id = m.nextId++;
   slot->trigger = collider.isTrigger();
   ColliderSlot& s = *slot;
+  s.index = m.colliders.size();
   m.colliders.push_back(std::move(slot));
   collider.slot_ = &s;
   m.place(s);
@@ -705,7 +833,13 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   m.detach(*s);
   m.erasePairs(s);
   collider.slot_ = nullptr;
-  std::erase_if(m.colliders, [s](const auto& p) { return p.get() == s; });
+  // A scene's thousands of colliders go at once when it unloads: no search for each.
+  const std::size_t i = s->index;
+  if (i + 1 != m.colliders.size()) {
+    m.colliders[i] = std::move(m.colliders.back());
+    m.colliders[i]->index = i;
+  }
+  m.colliders.pop_back();
 }
 
 void PhysicsWorld::rebuildCollider(Collider& collider) {
@@ -781,9 +915,13 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
   // Its colliders go back to their transforms (or to a body further up).
   std::vector<ColliderSlot*> members = b->solids;
   members.insert(members.end(), b->triggers.begin(), b->triggers.end());
+  const auto listed = static_cast<std::ptrdiff_t>(members.size());
   for (auto& s : m.colliders)
     if (s->body == b && std::find(members.begin(), members.end(), s.get()) == members.end())
       members.push_back(s.get());
+  // The list of colliders is in no order: put these back in the order they entered the world.
+  std::sort(members.begin() + listed, members.end(),
+            [](const ColliderSlot* x, const ColliderSlot* y) { return x->id < y->id; });
   for (ColliderSlot* s : members) {
     if (s->object) {
       if (s->trigger) {
@@ -865,6 +1003,9 @@ void PhysicsWorld::step(float dt) {
   impl_->moveFreeColliders(anythingMoved);
   impl_->moveBodies(anythingMoved);
   impl_->applyWheelInputs(dt);
+  impl_->world.awakeStatics.clear();
+  for (ColliderSlot* s : impl_->awake)
+    if (s->object && !s->body) impl_->world.awakeStatics.push_back(s->object.get());
   impl_->world.stepSimulation(dt, 0, dt);  // exactly one step of dt
   impl_->readBackPoses(dt);
   impl_->collectEvents();
@@ -896,7 +1037,8 @@ void PhysicsWorld::Impl::moveFreeColliders(bool anythingMoved) {
     for (ColliderSlot* sp : moved) {
       ColliderSlot& s = *sp;
       const Transform& t = s.collider->transform();
-      if (owningBody(s.collider->gameObject()) || absScale(t) != s.scale || !s.object) {
+      if ((mayHaveBody(s.collider->gameObject()) && owningBody(s.collider->gameObject())) ||
+          absScale(t) != s.scale || !s.object) {
         // Now under a body, or resized: placed afresh.
         detach(s);
         place(s);
