@@ -19,4 +19,4 @@ def chime(freq, start):
 
 ring = fa.sox_samples("synth", 0.5, "pluck", 2637, "fade", "q", 0, 0.5, 0.3, seconds=0.5)
 mix = chime(1318.5, 0.0) + chime(1760.0, 0.09) + 0.2 * ring
-fa.encode(fa.normalise(mix, 0.8), fa.out_path(), quality=2)
+fa.encode(fa.normalise(mix, 0.8), fa.out_path(), quality=4)

@@ -14,4 +14,4 @@ rattle = fa.sox_samples("synth", 0.8, "whitenoise", "synth", "square", "amod", 2
 clank = fa.sox_samples("synth", 0.8, "pluck", 587, "pluck", "mix", 831, "pluck", "mix", 1243, seconds=0.8)
 t = np.arange(len(rattle)) / fa.RATE
 mix = 1.0 * thump + 0.5 * fa.normalise(rattle, 1.0) * np.exp(-t * 6) + 0.3 * fa.normalise(clank, 1.0) * np.exp(-t * 5)
-fa.encode(fa.normalise(mix, 0.9), fa.out_path(), quality=2)
+fa.encode(fa.normalise(mix, 0.9), fa.out_path(), quality=4)

@@ -12,4 +12,4 @@ thud = fa.sox_samples("synth", 0.35, "sine", "140-55", "fade", "q", 0.003, 0.35,
 scuff = fa.sox_samples("synth", 0.6, "brownnoise", "lowpass", 900, "fade", "q", 0.01, 0.6, 0.5, seconds=0.6)
 t = np.arange(len(thud)) / fa.RATE
 mix = thud + 0.5 * fa.normalise(scuff, 1.0) * np.exp(-t * 7)
-fa.encode(fa.normalise(mix, 0.85), fa.out_path(), quality=2)
+fa.encode(fa.normalise(mix, 0.85), fa.out_path(), quality=4)

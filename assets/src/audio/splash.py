@@ -14,4 +14,4 @@ bubbles = fa.sox_samples("synth", 1.2, "sine", "300-900", "synth", "sine", "amod
 thump = fa.sox_samples("synth", 0.3, "sine", "120-50", "fade", "q", 0.005, 0.3, 0.28, seconds=1.2)
 t = np.arange(len(hiss)) / fa.RATE
 mix = fa.normalise(hiss, 1.0) * np.exp(-t * 3.0) + 0.35 * bubbles + 0.6 * thump
-fa.encode(fa.normalise(mix, 0.85), fa.out_path(), quality=2)
+fa.encode(fa.normalise(mix, 0.85), fa.out_path(), quality=4)

@@ -68,11 +68,14 @@ def sox(*args):
     subprocess.run(["sox", "-q", *[str(a) for a in args]], check=True)
 
 
-def sox_samples(*effects, seconds):
-    """Samples of `sox -n ... synth ...`: `effects` is the effect chain after the null input."""
+def sox_samples(*effects, seconds, warmup=0.0):
+    """Samples of `sox -n ... synth ...`: `effects` is the effect chain after the null input.
+    The first `warmup` seconds of what sox makes are dropped (a synth's length must include them):
+    filters start from rest, and a loop must be cut from their steady state."""
     path = tmp(f"sox{random.getrandbits(32):08x}.wav")
     sox("-n", "-r", RATE, "-c", 1, "-b", 16, path, *effects)
     x, _ = read_wav(path)
+    x = x[int(round(warmup * RATE)):]
     n = int(round(seconds * RATE))
     return np.pad(x, (0, max(0, n - len(x))))[:n]
 

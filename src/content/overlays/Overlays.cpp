@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/overlays/OverlayLook.h"
-#include "content/sounds/SoundBank.h"
+#include "content/sounds/SoundLibrary.h"
 #include "menus/OverlayNames.h"
 #include "menus/levelclearmenu.h"
 #include "menus/levelselection.h"
@@ -48,10 +48,10 @@ GameObject* dialog(Engine& e, GameObject& root, std::string title, glm::vec4 tit
   return &box;
 }
 
-// A clip of the sound bank, registered on first use when the content has not registered it yet.
-std::shared_ptr<const AudioClip> bankClip(AudioSystem& audio, const char* name) {
-  if (!audio.hasClip(name)) audio.registerClip(SoundBank::make(name));
-  return audio.findClip(name);
+// A clip of the sound library, loaded on first use when no scene has loaded it yet.
+std::shared_ptr<const AudioClip> libraryClip(Engine& e, const char* name) {
+  SoundLibrary::of(e);
+  return e.audio().findClip(name);
 }
 
 GameObject* buildLoading(Engine& e) {
@@ -112,7 +112,7 @@ GameObject* buildLevelClearMenu(Engine& e) {
   coins->setTag("coins");
   auto* source = coins->addComponent<AudioSource>();
   source->setPlayOnAwake(false);
-  source->setClip(bankClip(e.audio(), kCoinsClip));
+  source->setClip(libraryClip(e, kCoinsClip));
   return root;
 }
 
@@ -185,7 +185,7 @@ GameObject* createButtonSound(Engine& engine) {
   o->setTag("btnsound");
   auto* source = o->addComponent<AudioSource>();
   source->setPlayOnAwake(false);
-  source->setClip(bankClip(engine.audio(), kClickClip));
+  source->setClip(libraryClip(engine, kClickClip));
   return o;
 }
 
