@@ -8,8 +8,9 @@
 namespace fm {
 
 namespace {
-constexpr float kSkin = 0.05f;  // metres kept between the sphere and what it met
-}
+constexpr float kSkin = 0.05f;      // metres kept between the sphere and what it met
+constexpr float kLookAhead = 6.0f;  // metres past the vehicle the fully pulled camera looks
+}  // namespace
 
 void CameraClearance::update() {
   if (!pulled_) return;
@@ -47,8 +48,14 @@ void CameraClearance::lateUpdate() {
   pull_ = std::min(pull_, full - std::min(closest, full));
   followPosition_ = placed;
   followRotation_ = transform().rotation();
-  transform().setPosition(focus + line / full * (full - pull_));
-  transform().lookAt(aim);
+  const glm::vec3 at = focus + line / full * (full - pull_);
+  transform().setPosition(at);
+  // Come in close, it looks past the vehicle as much as at it: over the cab at the street ahead,
+  // rather than down into the canopy.
+  glm::vec3 ahead = aim - at;
+  ahead.y = 0;
+  const float across = glm::length(ahead);
+  transform().lookAt(across > 1e-3f ? aim + ahead / across * (kLookAhead * pull_ / full) : aim);
   pulledPosition_ = transform().position();
   pulled_ = true;
 }

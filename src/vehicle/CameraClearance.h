@@ -1,8 +1,9 @@
 // Keeps a clear line of sight from the camera that follows the vehicle (chase, fixed boarding
 // view, orbit) to the vehicle: after those have placed the camera (late step), a sphere swept from
 // just above the vehicle out to the camera against the still scenery finds any wall or building in
-// between, and the camera comes in along that line to stand clear of it at once; when the way is
-// clear again it goes back out smoothly. It sits on the camera's object after the followers, and
+// between, and the camera comes in along that line to stand clear of it at once (the closer it
+// comes, the more it looks past the vehicle at the street ahead, over the cab instead of into its
+// canopy); when the way is clear again it goes back out smoothly. It sits on the camera's object after the followers, and
 // before they run again it puts the camera back where they left it, so their own follow rules (which
 // read the camera's pose) never see the pull; a camera that something else moved meanwhile is left
 // where it was put.
