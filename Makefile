@@ -42,8 +42,9 @@ web-bench: web build
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
 
-# Rebuilds the models from their Blender scripts (installs Blender when missing). The .glb files are
-# committed: nothing else needs Blender.
+# Rebuilds the models from their Blender scripts and the sounds from their audio scripts (installs
+# Blender or the audio tools when missing). The .glb and .ogg files are committed: nothing else
+# needs Blender, FluidSynth or sox.
 assets:
 	@tools/build-assets.sh
 

@@ -579,3 +579,37 @@ TEST_F(PhysicsTest, UnusableDataIsRefusedWithAWarning) {
 
 }  // namespace
 }  // namespace fm
+
+// ------------------------------------------------------------------ sphere cast
+
+namespace fm {
+namespace {
+
+// The camera's sweep meets still scenery only: a wall, and not a trigger, a body, or a collider
+// that code is moving (traffic); where it meets the wall its centre stops a radius short of it.
+TEST_F(PhysicsTest, SphereCastMeetsStillSceneryOnly) {
+  ground();
+  box("wall", {0, 2, 10}, {10, 4, 1});
+  box("volume", {0, 2, 4}, {10, 4, 1}, true);
+  dynamicBox("crate", {3, 0.5f, 6});
+  GameObject* car = box("car", {-3, 1, 6}, {2, 2, 4});
+  run(5);
+  PhysicsWorld& world = PhysicsWorld::of(engine);
+  RaycastHit hit;
+  ASSERT_TRUE(world.sphereCastStatic({0, 2, 0}, 0.5f, {0, 0, 1}, 20, hit));
+  EXPECT_EQ(&hit.collider->gameObject(), engine.findByName("wall"));
+  EXPECT_NEAR(hit.distance, 9.5f - 0.5f, 0.05f);
+  EXPECT_FALSE(world.sphereCastStatic({0, 2, 0}, 0.5f, {0, 0, 1}, 8, hit)) << "short of the wall";
+  EXPECT_FALSE(world.sphereCastStatic({3, 0.5f, 0}, 0.3f, {0, 0, 1}, 8, hit)) << "the body is not scenery";
+  // Moved by code every frame, the car is traffic; left standing it is scenery again.
+  for (int i = 1; i <= 5; ++i) {
+    car->transform().setPosition({-3, 1, 6.0f + 0.01f * i});
+    run(1, 0.02);
+    EXPECT_FALSE(world.sphereCastStatic({-3, 1, 0}, 0.3f, {0, 0, 1}, 8, hit)) << "moving, frame " << i;
+  }
+  run(3);
+  EXPECT_TRUE(world.sphereCastStatic({-3, 1, 0}, 0.3f, {0, 0, 1}, 8, hit)) << "standing";
+}
+
+}  // namespace
+}  // namespace fm

@@ -14,7 +14,7 @@
 #include "content/overlays/GameHud.h"
 #include "content/overlays/Overlays.h"
 #include "content/passengers/PassengerTemplates.h"
-#include "content/sounds/SoundBank.h"
+#include "content/sounds/SoundLibrary.h"
 #include "content/textures/ProceduralTextures.h"
 #include "content/vehicles/OrbitCameraRig.h"
 #include "content/vehicles/VehicleLayout.h"
@@ -146,7 +146,7 @@ void buildCityScene(Engine& e) {
   look.setFogColor({0.78f, 0.80f, 0.84f});
   TextureLibrary& textures = TextureLibrary::of(e);
   if (!textures.contains("ring")) ProceduralTextures::registerAll(textures);
-  if (!e.audio().hasClip("citymusic")) SoundBank::registerAll(e.audio());
+  SoundLibrary::of(e);
 
   GameObject* sun = e.createObject("Sun");
   sun->transform().setEulerAngles({55, -30, 0});
@@ -210,7 +210,7 @@ void buildCityScene(Engine& e) {
   control->rewardtext = hud.rewardtext;
   control->collect = hud.collect;
   control->parkingcomplete = sound(e, *vehicle.root, "parkingcomplete", "click");
-  control->hitsound = sound(e, *vehicle.root, "hitsound", "crash");
+  control->hitsound = sound(e, *vehicle.root, "hitsound", "hit");
   control->watereffect = sound(e, *vehicle.root, "watereffect", "splash");
   control->coinsfalling = sound(e, *vehicle.root, "coinsfalling", "coins", true);
   hud.ok->onClick().addListener(control, &playercontrol::ok);

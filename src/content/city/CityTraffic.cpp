@@ -4,12 +4,15 @@
 #include <cmath>
 #include <string>
 
+#include "content/city/TrafficHorn.h"
 #include "content/meshes/ModelBuilder.h"
 #include "content/minimap/MiniMapContent.h"
 #include "content/passengers/PassengerTemplates.h"
 #include "passengers/collisioncheck.h"
 #include "passengers/deathcheck.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/paths/PathMover.h"
 #include "platform/physics/BoxCollider.h"
@@ -223,6 +226,16 @@ void build(Engine& e) {
     mover->turnSpeed = 180;
     mover->setPath(route);
     car->addComponent<collisioncheck>();
+    // The driver's horn, from the front of the car, while the rickshaw holds it up.
+    GameObject* hornObject = e.createObject("horn", car);
+    hornObject->transform().setLocalPosition({0, 1.0f, size.z / 2});
+    auto* hornSound = hornObject->addComponent<AudioSource>();
+    hornSound->setPlayOnAwake(false);
+    hornSound->setClip(e.audio().findClip("horn"));
+    hornSound->setSpatialBlend(1);
+    hornSound->setMinDistance(6);
+    hornSound->setVolume(0.7f);
+    car->addComponent<TrafficHorn>()->horn = hornSound;
   }
 
   int walker = 0;

@@ -11,7 +11,7 @@
 #include "content/meshes/ModelBuilder.h"
 #include "content/overlays/Overlays.h"
 #include "content/passengers/PassengerTemplates.h"
-#include "content/sounds/SoundBank.h"
+#include "content/sounds/SoundLibrary.h"
 #include "content/sounds/SoundMixer.h"
 #include "content/textures/ProceduralTextures.h"
 #include "content/vehicles/VehicleRotators.h"
@@ -213,7 +213,7 @@ void buildGarage(Engine& e, vehiclesenabler& garage) {
 void buildMenuScene(Engine& e) {
   TextureLibrary& textures = TextureLibrary::of(e);
   if (!textures.contains("ring")) ProceduralTextures::registerAll(textures);
-  if (!e.audio().hasClip("menumusic")) SoundBank::registerAll(e.audio());
+  SoundLibrary::of(e);
   AudioMixer& mixer = soundMixer(e.audio());
   RenderSettings::of(e).setFog(false);
 

@@ -19,7 +19,7 @@
 #include "content/overlays/GameHud.h"
 #include "content/overlays/Overlays.h"
 #include "content/passengers/PassengerTemplates.h"
-#include "content/sounds/SoundBank.h"
+#include "content/sounds/SoundLibrary.h"
 #include "content/textures/ProceduralTextures.h"
 #include "content/vehicles/OrbitCameraRig.h"
 #include "content/vehicles/VehicleLayout.h"
@@ -92,37 +92,6 @@ constexpr float kSplashSphere = 1.05f;  // its radius, in units of that waterlin
 
 constexpr int kLevelCount = 10;
 
-// The vehicle sounds the sound bank has no clip for, made here: looped, 1 s each.
-constexpr const char* kSkidClip = "offroad/skid";
-constexpr const char* kBrakeClip = "offroad/brake";
-constexpr const char* kWindClip = "offroad/wind";
-
-// Repeatable white noise, -1..1, from the sample index.
-float noise(double seconds) {
-  auto n = static_cast<std::uint32_t>(seconds * SoundBank::kSampleRate);
-  n = (n << 13) ^ n;
-  n = n * (n * n * 15731u + 789221u) + 1376312589u;
-  return 1.0f - static_cast<float>(n & 0x7fffffffu) / 1073741824.0f;
-}
-
-void addVehicleClips(AudioSystem& audio) {
-  constexpr double kTwoPi = 6.283185307179586;
-  if (!audio.hasClip(kSkidClip))
-    audio.registerClip(std::make_shared<AudioClip>(kSkidClip, SoundBank::kSampleRate, 1.0, [](double t) {
-      return 0.35f * noise(t) * (0.7f + 0.3f * static_cast<float>(std::sin(kTwoPi * 9 * t)));
-    }));
-  if (!audio.hasClip(kBrakeClip))
-    audio.registerClip(std::make_shared<AudioClip>(kBrakeClip, SoundBank::kSampleRate, 1.0, [](double t) {
-      return 0.2f * static_cast<float>(std::sin(kTwoPi * 2400 * t)) + 0.05f * noise(t);
-    }));
-  if (!audio.hasClip(kWindClip))
-    audio.registerClip(std::make_shared<AudioClip>(kWindClip, SoundBank::kSampleRate, 1.0, [](double t) {
-      // Noise averaged over a few samples: a soft, low rush.
-      const double step = 1.0 / SoundBank::kSampleRate;
-      return 0.15f * (noise(t) + noise(t - step) + noise(t - 2 * step) + noise(t - 3 * step)) / 4;
-    }));
-}
-
 glm::vec3 ground(const glm::vec2& p, float above = 0) {
   return {p.x, OffroadTerrain::heightAt(p.x, p.y) + above, p.y};
 }
@@ -163,9 +132,9 @@ Vehicle buildVehicle(Engine& e) {
   tuning.engineClip = "engine";
   tuning.crashClip = "crash";
   tuning.gearClip = "click";
-  tuning.skidClip = kSkidClip;
-  tuning.brakeClip = kBrakeClip;
-  tuning.windClip = kWindClip;
+  tuning.skidClip = "skid";
+  tuning.brakeClip = "brake";
+  tuning.windClip = "wind";
   // The model: paintwork, trim, wheels, handlebar and driver, in the chosen variant's colours.
   GameObject* bodyObject = buildVehicleModel(e, *root, VehicleMode::Offroad,
                                              vehicleVariant(VehicleMode::Offroad, constants::currentplayer));
@@ -317,8 +286,7 @@ void buildOffroadScene(Engine& e) {
   look.setSkyColor({0.27f, 0.50f, 0.86f});
   TextureLibrary& textures = TextureLibrary::of(e);
   if (!textures.contains("ring")) ProceduralTextures::registerAll(textures);
-  if (!e.audio().hasClip("levelmusic")) SoundBank::registerAll(e.audio());
-  addVehicleClips(e.audio());
+  SoundLibrary::of(e);
 
   GameObject* sun = e.createObject("Sun");
   sun->transform().setEulerAngles({50, -35, 0});

@@ -1,10 +1,12 @@
 #include "content/overlays/Overlays.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "content/overlays/LoadingCard.h"
 #include "content/overlays/OverlayLook.h"
-#include "content/sounds/SoundBank.h"
+#include "content/sounds/SoundLibrary.h"
 #include "menus/OverlayNames.h"
 #include "menus/levelclearmenu.h"
 #include "menus/levelselection.h"
@@ -25,7 +27,25 @@ namespace {
 
 using namespace OverlayLook;
 
-constexpr glm::vec4 kLoadingBackground{0.06f, 0.07f, 0.10f, 1.0f};
+// The loading card's dim over the last frame, a little deeper than a dialog's.
+constexpr glm::vec4 kLoadingDim{0.02f, 0.03f, 0.06f, 0.72f};
+constexpr glm::vec4 kTyre{0.05f, 0.05f, 0.07f, 1.0f};
+constexpr glm::vec4 kRoad{0.07f, 0.08f, 0.11f, 1.0f};
+
+// The tips the loading card shows, one after another through a run.
+constexpr const char* kTips[] = {
+    "Stop in the zone and hold still: the meter fills.",
+    "Hold the brake at a standstill to reverse.",
+    "Every crash dents the damage bar.",
+    "Drop your passengers before the timer runs out.",
+    "Keep left, like the city's traffic.",
+    "Tap CAM for the orbit views.",
+    "Fares buy new rickshaws in the garage.",
+    "Offroad, mind the water and the cliff edges.",
+    "Cars wait while you block them. They will honk.",
+    "Slow down for people on the crossings.",
+};
+int gNextTip = 0;
 constexpr glm::vec4 kRoundControl{0.05f, 0.06f, 0.09f, 0.55f};
 
 constexpr const char* kCoinsClip = "coins";
@@ -48,16 +68,47 @@ GameObject* dialog(Engine& e, GameObject& root, std::string title, glm::vec4 tit
   return &box;
 }
 
-// A clip of the sound bank, registered on first use when the content has not registered it yet.
-std::shared_ptr<const AudioClip> bankClip(AudioSystem& audio, const char* name) {
-  if (!audio.hasClip(name)) audio.registerClip(SoundBank::make(name));
-  return audio.findClip(name);
+// A clip of the sound library, loaded on first use when no scene has loaded it yet.
+std::shared_ptr<const AudioClip> libraryClip(Engine& e, const char* name) {
+  SoundLibrary::of(e);
+  return e.audio().findClip(name);
 }
 
+// The loading card over the dimmed game: the title, a rickshaw wheel rolling along a road
+// (LoadingCard turns it), and a tip.
 GameObject* buildLoading(Engine& e) {
   GameObject* root = overlayRoot(e, "Loading", OverlayNames::LoadingTag, OverlaySortOrder::kLoading);
-  fullScreen(e, *root, "Background", kLoadingBackground);
-  label(e, *root, "LoadingText", "Loading...", 60, kTitle, {0.5f, 0.5f}, {800, 120});
+  fullScreen(e, *root, "Background", kLoadingDim);
+  constexpr glm::vec2 kCard{660, 330};
+  GameObject& card = panel(e, *root, "Card", {0.5f, 0.5f}, kCard)->gameObject();
+  label(e, card, "LoadingText", "Loading...", 54, kTitle, {0.5f, 1.0f}, {kCard.x, 96}, {0, -12});
+  panel(e, card, "Accent", {0.5f, 1.0f}, {120, 6}, {0, -100}, kButton);
+
+  auto* motion = root->addComponent<LoadingCard>();
+  constexpr float kRoadY = -46, kRoadHalf = 250, kWheel = 44;
+  motion->roadLeft = -kRoadHalf;
+  motion->roadRight = kRoadHalf;
+  motion->roadY = kRoadY;
+  motion->wheelRadius = kWheel;
+  panel(e, card, "Road", {0.5f, 0.5f}, {2 * kRoadHalf + 30, 16}, {0, kRoadY}, kRoad);
+  for (int i = 0; i < 8; ++i)
+    motion->dashes.push_back(icon(e, card, "Dash" + std::to_string(i), "panel", {0.5f, 0.5f},
+                                  {motion->dashLength, 4}, {0, kRoadY}, kBodyText));
+  motion->hub = {0, kRoadY + 8 + kWheel};
+  icon(e, card, "Tyre", "circle", {0.5f, 0.5f}, glm::vec2(2 * kWheel), motion->hub, kTyre);
+  icon(e, card, "Rim", "circle", {0.5f, 0.5f}, glm::vec2(2 * kWheel - 18), motion->hub, kButton);
+  icon(e, card, "Disc", "circle", {0.5f, 0.5f}, glm::vec2(2 * kWheel - 28), motion->hub, kPanelInset);
+  for (int k = 0; k < 5; ++k)
+    for (float r : {9.0f, 17.0f, 25.0f}) {
+      Image* dot =
+          icon(e, card, "Spoke" + std::to_string(k), "circle", {0.5f, 0.5f}, {7, 7}, motion->hub, kButton);
+      motion->spokes.push_back({dot->gameObject().getComponent<RectTransform>(), 90.0f + 72.0f * k, r});
+    }
+  icon(e, card, "Hub", "circle", {0.5f, 0.5f}, {16, 16}, motion->hub, kButton);
+
+  const char* tip = kTips[static_cast<std::size_t>(gNextTip++) % std::size(kTips)];
+  Text* tipText = label(e, card, "Tip", tip, 24, kBodyText, {0.5f, 0.0f}, {kCard.x - 40, 60}, {0, 14});
+  tipText->setBold(false);
   return root;
 }
 
@@ -112,7 +163,7 @@ GameObject* buildLevelClearMenu(Engine& e) {
   coins->setTag("coins");
   auto* source = coins->addComponent<AudioSource>();
   source->setPlayOnAwake(false);
-  source->setClip(bankClip(e.audio(), kCoinsClip));
+  source->setClip(libraryClip(e, kCoinsClip));
   return root;
 }
 
@@ -185,7 +236,7 @@ GameObject* createButtonSound(Engine& engine) {
   o->setTag("btnsound");
   auto* source = o->addComponent<AudioSource>();
   source->setPlayOnAwake(false);
-  source->setClip(bankClip(engine.audio(), kClickClip));
+  source->setClip(libraryClip(engine, kClickClip));
   return o;
 }
 

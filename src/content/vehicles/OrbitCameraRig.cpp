@@ -6,6 +6,7 @@
 #include "platform/ui/DragArea.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "vehicle/CameraClearance.h"
 #include "vehicle/CameraViews.h"
 #include "vehicle/OrbitDrag.h"
 #include "vehicle/OrbitSwitch.h"
@@ -71,6 +72,9 @@ void build(Engine& e, GameObject& camera, SmooothFollow& chase, GameObject& vehi
   image->setColor({0.05f, 0.06f, 0.09f, 0.5f});
   OverlayLook::icon(e, *button, "CameraIcon", "icon_camera", {0.5f, 0.5f}, {44, 44});
   button->addComponent<Button>()->onClick().addListener(viewSwitch, &OrbitSwitch::ChangeCameraView);
+
+  // Last on the camera, so that it runs after every follower has placed it.
+  camera.addComponent<CameraClearance>()->target = &vehicle;
 }
 
 }  // namespace fm::OrbitCameraRig

@@ -1,7 +1,8 @@
 // The orbit camera as the gameplay scenes set it up: the vehicle's views (near, far, high), the
 // orbit component beside the chase camera on the main camera, the HUD's camera-view button
 // "ChangeCameraView" and the drag area "ResetPosition" over the middle of the view, clear of the
-// driving buttons at the bottom corners and of the HUD's top row.
+// driving buttons at the bottom corners and of the HUD's top row; and, last on the camera, its
+// CameraClearance, which keeps walls from standing between whichever view follows and the vehicle.
 #pragma once
 
 #include <vector>

@@ -19,7 +19,21 @@ AudioClip::AudioClip(std::string name, int sampleRate, double lengthSeconds, Gen
   }
 }
 
+AudioClip::AudioClip(std::string name, int sampleRate, std::size_t sampleCount, Decoder decode)
+    : name_(std::move(name)), sampleRate_(sampleRate > 0 ? sampleRate : 0) {
+  if (sampleRate_ > 0 && decode && sampleCount > 0) {
+    sampleCount_ = sampleCount;
+    decoder_ = std::move(decode);
+  }
+}
+
 const std::vector<float>& AudioClip::samples() const {
+  if (decoder_) {
+    samples_ = decoder_();
+    samples_.resize(sampleCount_, 0.0f);
+    for (float& v : samples_) v = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+    decoder_ = nullptr;
+  }
   if (generator_) {
     samples_.resize(sampleCount_);
     const double step = 1.0 / sampleRate_;

@@ -1,7 +1,8 @@
 // A sound: mono samples at a sample rate, named so that components and scripts find it
-// (AudioSystem::registerClip / findClip). Content synthesises its clips (engine, coins, click,
-// water, music): either as ready samples or as a generator rendered on first request, so that a
-// headless run that never plays a long clip never pays for it.
+// (AudioSystem::registerClip / findClip). Content loads its clips from the audio files under
+// assets/audio/ (AudioFile): the length is known at once and the samples are decoded on the first
+// request, so that a headless run that never plays a long clip never pays for it. Tests build clips
+// from ready samples or a generator.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,10 @@ class AudioClip {
   AudioClip(std::string name, int sampleRate, std::vector<float> samples);
   // A clip of `lengthSeconds` whose samples `generator` produces.
   AudioClip(std::string name, int sampleRate, double lengthSeconds, Generator generator);
+  // A clip of `sampleCount` samples that `decode` delivers on the first request; what it delivers is
+  // cut or padded with silence to that count (a file that breaks off plays silence to its end).
+  using Decoder = std::function<std::vector<float>()>;
+  AudioClip(std::string name, int sampleRate, std::size_t sampleCount, Decoder decode);
 
   const std::string& name() const { return name_; }
   // Samples per second. Usually 22050 or 44100.
@@ -28,7 +33,7 @@ class AudioClip {
   // Seconds at pitch 1.
   double length() const { return sampleRate_ > 0 ? static_cast<double>(sampleCount_) / sampleRate_ : 0.0; }
   bool empty() const { return sampleCount_ == 0; }
-  // Mono, -1..1; a generator clip is rendered (and its values clamped) on the first call.
+  // Mono, -1..1; a generator or decoder clip is rendered (and its values clamped) on the first call.
   const std::vector<float>& samples() const;
 
  private:
@@ -37,6 +42,7 @@ class AudioClip {
   std::size_t sampleCount_ = 0;
   mutable std::vector<float> samples_;
   mutable Generator generator_;  // cleared once rendered
+  mutable Decoder decoder_;      // cleared once decoded
 };
 
 }  // namespace fm

@@ -351,6 +351,19 @@ class SceneWorld : public btDiscreteDynamicsWorld {
   std::vector<btRigidBody*> bodies_;               // every rigid body in the world, of any kind
   std::vector<btCollisionObject*> movingObjects_;  // not static and not rigid bodies (carried triggers)
   std::vector<btCollisionObject*> candidates_;
+
+// The closest still scenery along a sphere's sweep (see sphereCastStatic).
+struct StillSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  StillSweepCallback(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {
+    m_collisionFilterGroup = kAllGroups;
+    m_collisionFilterMask = kStatic;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    // Code wakes a collider it moves; one asleep has stood still since the last step.
+    if (!object->hasContactResponse() || object->getActivationState() != ISLAND_SLEEPING) return false;
+    return ClosestConvexResultCallback::needsCollision(proxy);
+  }
 };
 
 }  // namespace
@@ -1382,6 +1395,25 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
   hit.point = toGlm(ray.m_hitPointWorld);
   hit.normal = toGlm(ray.m_hitNormalWorld.normalized());
   hit.distance = ray.m_closestHitFraction * maxDistance;
+  return true;
+}
+
+bool PhysicsWorld::sphereCastStatic(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                    float maxDistance, RaycastHit& hit) const {
+  const float length = glm::length(direction);
+  if (length < 1e-6f || !(maxDistance > 0) || !(radius > 0)) return false;
+  const glm::vec3 end = origin + direction / length * maxDistance;
+  const btSphereShape sphere(radius);
+  const btTransform from(btQuaternion::getIdentity(), toBt(origin));
+  const btTransform to(btQuaternion::getIdentity(), toBt(end));
+  StillSweepCallback sweep(from.getOrigin(), to.getOrigin());
+  impl_->world.convexSweepTest(&sphere, from, to, sweep);
+  if (!sweep.hasHit()) return false;
+  ColliderSlot* s = impl_->slotOf(sweep.m_hitCollisionObject, -1);
+  hit.collider = s ? s->collider : nullptr;
+  hit.point = toGlm(sweep.m_hitPointWorld);
+  hit.normal = toGlm(sweep.m_hitNormalWorld.normalized());
+  hit.distance = sweep.m_closestHitFraction * maxDistance;
   return true;
 }
 

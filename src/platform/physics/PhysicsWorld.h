@@ -61,6 +61,13 @@ class PhysicsWorld : public Service, public PhysicsStepper {
   bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                bool hitTriggers = false) const;
 
+  // The first still scenery a sphere of `radius` metres meets when swept from `origin` along
+  // `direction` for up to `maxDistance` metres: solid colliders without a body that no code moved in
+  // the last step (ground, walls, buildings, a parked car), never bodies, triggers or moving traffic.
+  // A camera keeps its line of sight with it. hit.distance is how far the sphere's centre got.
+  bool sphereCastStatic(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                        RaycastHit& hit) const;
+
   std::uint64_t stepCount() const { return steps_; }
   std::size_t bodyCount() const;
   std::size_t colliderCount() const;
