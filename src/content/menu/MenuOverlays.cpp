@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/menu/GarageNudge.h"
 #include "content/overlays/OverlayLook.h"
 #include "content/overlays/Overlays.h"
 #include "content/sounds/SoundMixer.h"
@@ -36,6 +37,7 @@ constexpr glm::vec4 kQuietButton{0.24f, 0.28f, 0.36f, 1.0f};
 constexpr glm::vec4 kMoney{0.55f, 0.95f, 0.45f, 1.0f};
 constexpr glm::vec4 kTrack{0.05f, 0.06f, 0.08f, 1.0f};
 constexpr glm::vec4 kLock{0.05f, 0.05f, 0.07f, 0.8f};
+constexpr glm::vec4 kShortOfMoney{1.0f, 0.42f, 0.36f, 1.0f};
 
 constexpr const char* kSoundOn = "icon_sound_on";
 constexpr const char* kSoundOff = "icon_sound_off";
@@ -52,7 +54,8 @@ template <class T>
 Button* button(Engine& e, GameObject& parent, std::string handler, std::string caption, glm::vec2 anchor,
                glm::vec2 size, glm::vec2 offset, T* target, void (T::*method)(), bool quiet = false,
                int fontSize = 34) {
-  Button* b = OverlayLook::button(e, parent, std::move(handler), std::move(caption), anchor, size, offset, fontSize);
+  Button* b =
+      OverlayLook::button(e, parent, std::move(handler), std::move(caption), anchor, size, offset, fontSize);
   if (quiet) {
     b->getComponent<Image>()->setColor(kQuietButton);
     b->getComponent<Text>()->setColor(OverlayLook::kBodyText);
@@ -73,7 +76,8 @@ GameObject* overlayRoot(Engine& e, std::string name, std::string tag) {
 
 Text* leftLabel(Engine& e, GameObject& parent, std::string name, std::string text, int size, glm::vec2 box,
                 glm::vec2 offset) {
-  Text* t = label(e, parent, std::move(name), std::move(text), size, OverlayLook::kBodyText, {0, 1}, box, offset);
+  Text* t =
+      label(e, parent, std::move(name), std::move(text), size, OverlayLook::kBodyText, {0, 1}, box, offset);
   t->setAlignment(TextAlignment::MiddleLeft);
   t->setRaycastTarget(false);
   return t;
@@ -120,13 +124,14 @@ GameObject* buildMainMenu(Engine& e) {
   // Child 0: the menu itself, kept to the edges so the street shows in the middle.
   GameObject* content = e.createObject("Content", root);
   content->addComponent<RectTransform>()->stretchToParent();
-  label(e, *content, "Title", "FARE METER", 76, kTitle, {0.5f, 1}, {900, 110}, {0, -20})->setRaycastTarget(false);
+  label(e, *content, "Title", "FARE METER", 76, kTitle, {0.5f, 1}, {900, 110}, {0, -20})
+      ->setRaycastTarget(false);
   panel(e, *content, "MoneyPanel", {1, 1}, {260, 70}, {-24, -28}, kPanelInset);
   menu->scoretext = label(e, *content, "scoretext", "$ 0", 40, kMoney, {1, 1}, {240, 70}, {-34, -28});
   // The rewarded-ad button asks for an ad and refreshes the money; there is no ad network, so it
   // grants nothing.
-  button(e, *content, "RewardedAd", "Watch an ad", {1, 1}, {260, 56}, {-24, -112}, menu, &MainMenu::RewardedAd, true,
-         24);
+  button(e, *content, "RewardedAd", "Watch an ad", {1, 1}, {260, 56}, {-24, -112}, menu,
+         &MainMenu::RewardedAd, true, 24);
   button(e, *content, "Exit", "Exit", {0, 1}, {140, 64}, {24, -28}, menu, &MainMenu::Exit, true, 28);
 
   GameObject* audioPanel = &panel(e, *content, "SettingsPanel", {0, 0}, {440, 250}, {24, 24})->gameObject();
@@ -140,7 +145,8 @@ GameObject* buildMainMenu(Engine& e) {
 
   button(e, *content, "Play", "PLAY", {0.5f, 0}, {340, 110}, {0, 40}, menu, &MainMenu::Play, false, 52);
   button(e, *content, "RateUS", "Rate us", {1, 0}, {220, 70}, {-24, 118}, menu, &MainMenu::RateUS, true, 28);
-  button(e, *content, "MoreGames", "More games", {1, 0}, {220, 70}, {-24, 32}, menu, &MainMenu::MoreGames, true, 28);
+  button(e, *content, "MoreGames", "More games", {1, 0}, {220, 70}, {-24, 32}, menu, &MainMenu::MoreGames,
+         true, 28);
 
   // The privacy notice, over everything until accepted.
   GameObject* notice = fullScreen(e, *root, "privacypolicy", kDim);
@@ -161,11 +167,14 @@ GameObject* buildModeSelection(Engine& e) {
   auto* menu = root->addComponent<modeselection>();
   label(e, *root, "Title", "Choose your ride", 60, kTitle, {0.5f, 1}, {900, 100}, {0, -24});
   for (auto [handler, caption, detail, x, method] :
-       {std::tuple{"CityMode", "City", "Auto-rickshaw fares through the city traffic", -250.0f, &modeselection::CityMode},
+       {std::tuple{"CityMode", "City", "Auto-rickshaw fares through the city traffic", -250.0f,
+                   &modeselection::CityMode},
         std::tuple{"OffroadMode", "Offroad", "Ten levels across hills, ponds and canyons", 250.0f,
                    &modeselection::OffroadMode}}) {
-    Button* b = button(e, *root, handler, caption, {0.5f, 0.5f}, {420, 300}, {x, -10}, menu, method, false, 58);
-    label(e, b->gameObject(), "detail", detail, 24, kButtonText, {0.5f, 0}, {380, 90}, {0, 16})->setRaycastTarget(false);
+    Button* b =
+        button(e, *root, handler, caption, {0.5f, 0.5f}, {420, 300}, {x, -10}, menu, method, false, 58);
+    label(e, b->gameObject(), "detail", detail, 24, kButtonText, {0.5f, 0}, {380, 90}, {0, 16})
+        ->setRaycastTarget(false);
   }
   button(e, *root, "Back", "Back", {0, 1}, {160, 70}, {24, -24}, menu, &modeselection::Back, true, 30);
   return root;
@@ -174,7 +183,8 @@ GameObject* buildModeSelection(Engine& e) {
 GameObject* buildPlayerSelection(Engine& e, VehicleMode mode) {
   using namespace OverlayLook;
   const bool city = mode == VehicleMode::City;
-  GameObject* root = overlayRoot(e, city ? "PlayerSelection" : "PlayerSelection2", OverlayNames::PlayerSelectionTag);
+  GameObject* root =
+      overlayRoot(e, city ? "PlayerSelection" : "PlayerSelection2", OverlayNames::PlayerSelectionTag);
   auto* menu = root->addComponent<PlayerSelection>();
   // The variants are the garage set's models, one per entry of the variant table.
   const vehiclesenabler* garage = vehiclesenabler::instance.get();
@@ -204,37 +214,64 @@ GameObject* buildPlayerSelection(Engine& e, VehicleMode mode) {
     if (PlayerSelection* s = target.get()) s->Drag();
   });
 
-  label(e, *root, "Title", city ? "City garage" : "Offroad garage", 48, kTitle, {0.5f, 1}, {600, 90}, {-60, -20})
+  label(e, *root, "Title", city ? "City garage" : "Offroad garage", 48, kTitle, {0.5f, 1}, {600, 90},
+        {-60, -20})
       ->setRaycastTarget(false);
   panel(e, *root, "MoneyPanel", {1, 1}, {340, 64}, {-24, -28}, kPanelInset);
-  menu->scoretext = label(e, *root, "scoretext", "Score       $ 0", 30, kMoney, {1, 1}, {320, 64}, {-34, -28});
+  menu->scoretext =
+      label(e, *root, "scoretext", "Score       $ 0", 30, kMoney, {1, 1}, {320, 64}, {-34, -28});
   button(e, *root, "Back", "Back", {0, 1}, {160, 70}, {24, -24}, menu, &PlayerSelection::Back, true, 30);
   Button* left = button(e, *root, "Left", "", {0, 0.5f}, {110, 150}, {30, 0}, menu, &PlayerSelection::Left);
   icon(e, left->gameObject(), "arrow", "icon_left", {0.5f, 0.5f}, {72, 72}, {0, 0}, kButtonText);
-  Button* right = button(e, *root, "Right", "", {1, 0.5f}, {110, 150}, {-30, 0}, menu, &PlayerSelection::Right);
+  Button* right =
+      button(e, *root, "Right", "", {1, 0.5f}, {110, 150}, {-30, 0}, menu, &PlayerSelection::Right);
   icon(e, right->gameObject(), "arrow", "icon_right", {0.5f, 0.5f}, {72, 72}, {0, 0}, kButtonText);
 
   // The lock over the model: it lets the pointer through, so the model behind it can still be turned.
-  GameObject* lock = &panel(e, *root, "lockimage", {0.5f, 0.5f}, {190, 170}, {0, 40}, kPanelInset)->gameObject();
+  GameObject* lock =
+      &panel(e, *root, "lockimage", {0.5f, 0.5f}, {190, 170}, {0, 40}, kPanelInset)->gameObject();
   lock->getComponent<Image>()->setRaycastTarget(false);
   icon(e, *lock, "padlock", "icon_lock", {0.5f, 0.5f}, {80, 80}, {0, 22}, kLockedText);
-  label(e, *lock, "locktext", "LOCKED", 26, kLockedText, {0.5f, 0}, {170, 50}, {0, 12})->setRaycastTarget(false);
+  label(e, *lock, "locktext", "LOCKED", 26, kLockedText, {0.5f, 0}, {170, 50}, {0, 12})
+      ->setRaycastTarget(false);
   menu->lockimage = lock;
 
-  GameObject* buytext = &panel(e, *root, "buytext", {0.5f, 0}, {240, 76}, {-140, 34}, kPanelInset)->gameObject();
+  GameObject* buytext =
+      &panel(e, *root, "buytext", {0.5f, 0}, {240, 76}, {-140, 34}, kPanelInset)->gameObject();
   label(e, *buytext, "price", "$0", 40, kMoney, {0.5f, 0.5f}, {220, 70});
   menu->buytext = buytext;
   GameObject* buyGroup = rectObject(e, *root, "buy", {0.5f, 0}, {240, 90}, {130, 30});
-  button(e, *buyGroup, "Buy", "Buy", {0.5f, 0.5f}, {240, 90}, {0, 0}, menu, &PlayerSelection::Buy, false, 40);
+  Button* buyButton = button(e, *buyGroup, "Buy", "Buy", {0.5f, 0.5f}, {240, 90}, {0, 0}, menu,
+                             &PlayerSelection::Buy, false, 40);
   menu->buy = buyGroup;
-  button(e, *root, "Next", "Next", {1, 0}, {220, 90}, {-30, 30}, menu, &PlayerSelection::Next, false, 40);
+  Button* next =
+      button(e, *root, "Next", "Next", {1, 0}, {220, 90}, {-30, 30}, menu, &PlayerSelection::Next, false, 40);
+
+  // What a press that cannot go through answers with; its listeners come after the handlers above.
+  auto* nudge = root->addComponent<GarageNudge>();
+  nudge->selection = menu;
+  nudge->price = buytext->getComponent<RectTransform>();
+  nudge->priceText = buytext->child(0)->getComponent<Text>();
+  Image* note = panel(e, *root, "missingpanel", {0.5f, 0}, {300, 50}, {-140, 120}, kPanelInset);
+  note->setRaycastTarget(false);
+  Text* missing = label(e, note->gameObject(), "missingtext", "", 28, kShortOfMoney, {0.5f, 0.5f}, {300, 50});
+  missing->setRaycastTarget(false);
+  nudge->missing = missing;
+  nudge->note = &note->gameObject();
+  nudge->pointer = icon(e, *root, "buypointer", "icon_left", {0.5f, 0}, {64, 64}, {320, 43}, kTitle)
+                       ->gameObject()
+                       .getComponent<RectTransform>();
+  nudge->buyFace = buyButton->getComponent<Image>();
+  buyButton->onClick().addListener(nudge, &GarageNudge::afterBuy);
+  next->onClick().addListener(nudge, &GarageNudge::afterNext);
   return root;
 }
 
 }  // namespace
 
 void registerMenuOverlays(Engine& engine) {
-  engine.registerResource(OverlayNames::MainMenuResource, Template(OverlayNames::MainMenuResource, buildMainMenu));
+  engine.registerResource(OverlayNames::MainMenuResource,
+                          Template(OverlayNames::MainMenuResource, buildMainMenu));
   engine.registerResource(OverlayNames::ModeSelectionResource,
                           Template(OverlayNames::ModeSelectionResource, buildModeSelection));
   engine.registerResource(OverlayNames::PlayerSelectionResource,
