@@ -10,6 +10,7 @@
 
 #include "content/menu/MenuModels.h"
 #include "content/menu/MenuOverlays.h"
+#include "content/menu/MenuPictures.h"
 #include "content/meshes/MeshBuilder.h"
 #include "content/meshes/ModelBuilder.h"
 #include "content/overlays/Overlays.h"
@@ -332,6 +333,7 @@ void buildMenuScene(Engine& e) {
   garage->mainmenurickshaw = street.vehicle;
   garage->menucamera = street.camera;
   buildGarage(e, *garage);
+  MenuPictures::build(e, *street.vehicle);
 
   GameObject* music = e.createObject("menusound");
   music->setTag("menusound");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <memory>
@@ -262,7 +263,8 @@ bool hasSteepSlope(const Grid& grid, int i0, int k0) {
   for (int k = k0; k <= k0 + kChunkCells; ++k)
     for (int i = i0; i <= i0 + kChunkCells; ++i) {
       const float h = grid.height(i, k);
-      if (std::abs(grid.height(i + 1, k) - h) > rise || std::abs(grid.height(i, k + 1) - h) > rise) return true;
+      if (std::abs(grid.height(i + 1, k) - h) > rise || std::abs(grid.height(i, k + 1) - h) > rise)
+        return true;
     }
   return false;
 }
@@ -429,6 +431,14 @@ std::shared_ptr<const PendingGround> pendingGround(Engine& engine) {
 
 void OffroadTerrain::prepare(Engine& engine) {
   pendingGround(engine);
+}
+
+bool OffroadTerrain::ready(Engine& engine) {
+  return pendingGround(engine)->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+MeshPtr OffroadTerrain::mesh(Engine& engine) {
+  return pendingGround(engine)->get().mesh;
 }
 
 std::shared_ptr<const HeightGrid> OffroadTerrain::grid(Engine& engine) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/menu/MenuPictures.h"
 #include "content/overlays/OverlayLook.h"
 #include "content/sounds/SoundBank.h"
 #include "menus/OverlayNames.h"
@@ -13,6 +14,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/render/TextureLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -122,7 +124,16 @@ GameObject* buildLevelSelection(Engine& e) {
   GameObject* root =
       overlayRoot(e, "LevelSelection", OverlayNames::LevelSelectionTag, OverlaySortOrder::kOverlay);
   auto* menu = root->addComponent<levelselection>();
+  // Over the menu's picture of the offroad hills when it has been taken, seen through a lighter dim.
+  const bool picture = TextureLibrary::of(e).contains(MenuPictures::kLevels);
+  if (picture)
+    fullScreen(e, *root, "Backdrop", {1, 1, 1, 1})->getComponent<Image>()->setSprite(MenuPictures::kLevels);
   GameObject* panel = dialog(e, *root, "Select Level", kTitle, {1040, 560});
+  if (picture) {
+    if (GameObject* dim = root->child(1))
+      dim->getComponent<Image>()->setColor({kDim.r, kDim.g, kDim.b, 0.3f});
+    panel->getComponent<Image>()->setColor({kPanel.r, kPanel.g, kPanel.b, 0.82f});
+  }
   const Handle<levelselection> target(menu);
   for (int k = 0; k < kLevels; ++k) {
     const int level = k + 1;
@@ -145,7 +156,9 @@ GameObject* buildLevelSelection(Engine& e) {
     });
     menu->Levels.push_back(b);
   }
-  button(e, *root, "Back", "Back", {0, 1}, {160, 70}, {24, -24})->onClick().addListener(menu, &levelselection::Back);
+  button(e, *root, "Back", "Back", {0, 1}, {160, 70}, {24, -24})
+      ->onClick()
+      .addListener(menu, &levelselection::Back);
   return root;
 }
 
