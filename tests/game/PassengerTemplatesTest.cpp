@@ -2,6 +2,8 @@
 // in the world, the walk to the seat in time, and the poses the animator parameters show.
 #include "content/passengers/PassengerTemplates.h"
 
+#include <algorithm>
+
 #include "PassengerScene.h"
 #include "content/passengers/PassengerPose.h"
 #include "platform/anim/AnimatorController.h"
@@ -114,6 +116,36 @@ TEST(PassengerTemplates, DirectorPlacesBothDressedFromTheFourTexturesWithTheComp
   EXPECT_NEAR(zone.z, kPickupZoneWidth, 1e-3f);
 }
 
+// Dyed pairs, as the offroad scene places them: whichever patterns the director draws, the two of
+// a pair never share a colour, pair after pair; and the pickup zone lies where it is told, clear of
+// the spot the passenger waits on, in the passenger's own axes at the placed scale.
+TEST(PassengerTemplates, DyedPairsNeverMatchAndTheZoneLiesBesideTheWait) {
+  const glm::vec3 zoneFromWait{1.6f, 0, 4.4f};
+  for (int run = 0; run < 6; ++run) {
+    PassengerScene s;
+    s.configureDirector = [&](GameManager& gm) {
+      gm.person = firstPassengerTemplate(nullptr, 0.7f, zoneFromWait, true);
+      gm.person2 = companionPassengerTemplate(nullptr, 0.7f, true);
+      gm.personmaterial = passengerTextures();
+      gm.person2anim = companionAnimatorController();
+    };
+    s.build(1, SettingsKeys::kOffroadMode, Director::Offroad);
+    GameObject* first = s.engine.findWithTag("person1");
+    GameObject* second = s.engine.findWithTag("pickup2");
+    ASSERT_TRUE(first && second);
+    const Material& a = *first->child(1)->getComponentInChildren<MeshRenderer>(true)->material();
+    const Material& b = *second->child(1)->getComponentInChildren<MeshRenderer>(true)->material();
+    EXPECT_NE(a.color, b.color) << "pair " << run;
+    for (const Material* m : {&a, &b})
+      EXPECT_NE(std::find(passengerTextures().begin(), passengerTextures().end(), m->mainTexture),
+                passengerTextures().end());
+    const Transform& wait = first->transform();
+    const glm::vec3 zone = first->child(0)->transform().position();
+    const glm::vec3 expected = wait.position() + wait.rotation() * zoneFromWait;
+    EXPECT_NEAR(glm::distance(zone, expected), 0, 1e-3f);
+  }
+}
+
 // The rickshaw's boarding path: from beside it onto the step by seat 1 (vehicle-local metres).
 void rickshawPath(Engine& e, GameObject* path) {
   int n = 0;
@@ -157,7 +189,8 @@ TEST(PassengerTemplates, PosesFollowTheAnimator) {
   ASSERT_NE(pose, nullptr);
   Animator& a = *p->getComponent<Animator>();
   // The skeleton's joints, which the clips turn and the skin follows.
-  const std::function<GameObject*(GameObject*, std::string_view)> under = [&](GameObject* o, std::string_view name) {
+  const std::function<GameObject*(GameObject*, std::string_view)> under = [&](GameObject* o,
+                                                                              std::string_view name) {
     if (o->name() == name) return o;
     for (Transform* c : o->transform().children())
       if (GameObject* found = under(&c->gameObject(), name)) return found;
@@ -171,7 +204,8 @@ TEST(PassengerTemplates, PosesFollowTheAnimator) {
   GameObject* foot = joint("foot_l");
   GameObject* hip = joint("thigh_l");
   auto footFromHip = [&] {
-    return p->transform().inverseTransformDirection(foot->transform().position() - hip->transform().position());
+    return p->transform().inverseTransformDirection(foot->transform().position() -
+                                                    hip->transform().position());
   };
 
   engine.runFrame(1.0 / 60);
@@ -180,7 +214,7 @@ TEST(PassengerTemplates, PosesFollowTheAnimator) {
 
   a.setBool("sit", true);
   for (int i = 0; i < 20; ++i) engine.runFrame(1.0 / 60);  // the clip blends in
-  EXPECT_GT(footFromHip().z, 0.5f);  // sitting: knee out in front, shin down
+  EXPECT_GT(footFromHip().z, 0.5f);                        // sitting: knee out in front, shin down
   EXPECT_LT(footFromHip().y, -0.4f);
   // ... and lowered, so that the feet rest on the floor at the passenger's origin (the seat).
   EXPECT_NEAR(p->transform().inverseTransformPoint(foot->transform().position()).y, 0.07f / 0.7f, 0.03f);

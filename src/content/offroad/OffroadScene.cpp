@@ -12,19 +12,18 @@
 #include "content/offroad/OffroadAutopilot.h"
 #include "content/offroad/OffroadLayout.h"
 #include "content/offroad/OffroadProps.h"
-#include "content/offroad/OffroadTracks.h"
 #include "content/offroad/OffroadScriptHooks.h"
-#include "content/offroad/RoadsideProps.h"
 #include "content/offroad/OffroadTerrain.h"
+#include "content/offroad/OffroadTracks.h"
+#include "content/offroad/RoadsideProps.h"
 #include "content/overlays/GameHud.h"
 #include "content/overlays/Overlays.h"
 #include "content/passengers/PassengerTemplates.h"
 #include "content/sounds/SoundBank.h"
 #include "content/textures/ProceduralTextures.h"
 #include "content/vehicles/OrbitCameraRig.h"
-#include "content/vehicles/VehicleRotators.h"
 #include "content/vehicles/VehicleModels.h"
-#include "state/constants.h"
+#include "content/vehicles/VehicleRotators.h"
 #include "content/vehicles/VehicleVariants.h"
 #include "content/zones/DropPoint.h"
 #include "menus/OverlayNames.h"
@@ -50,8 +49,9 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/ShadowBlob.h"
 #include "platform/render/TextureLibrary.h"
-#include "platform/ui/Text.h"
 #include "platform/render/TextureScroller.h"
+#include "platform/ui/Text.h"
+#include "state/constants.h"
 #include "vehicle/KitHooks.h"
 #include "vehicle/SmooothFollow.h"
 #include "vehicle/WaterSplash.h"
@@ -135,11 +135,12 @@ GameObject* buildOffroadDropPoint(Engine& e) {
 // onto the step beside seat 1, just outside the canopy (a passenger standing on the seat itself
 // would put his head through it); sitting down moves him onto the seat. A path is an object whose
 // children are its waypoints.
+constexpr glm::vec3 kBoardingStart{-2.2f, 0, 0.8f};
 void addBoardingPath(Engine& e, GameObject& holder) {
   GameObject* path = e.createObject("boardingpath", &holder);
   int n = 0;
-  for (const glm::vec3& p : {glm::vec3(-2.2f, 0, 0.8f), glm::vec3(-1.4f, 0, -0.1f),
-                             glm::vec3(-0.95f, 0.1f, -0.5f), glm::vec3(-0.8f, 0.25f, -0.55f)})
+  for (const glm::vec3& p : {kBoardingStart, glm::vec3(-1.4f, 0, -0.1f), glm::vec3(-0.95f, 0.1f, -0.5f),
+                             glm::vec3(-0.8f, 0.25f, -0.55f)})
     e.createObject("waypoint" + std::to_string(n++), path)->transform().setLocalPosition(p);
 }
 
@@ -229,18 +230,26 @@ void addSplashAndDust(Engine& e, GameObject& vehicle) {
   splash->droplets = droplets;
   splash->foam = foam;
 
-  // Unlit and thin, so that the low-poly puffs read as haze rather than as stones.
-  ParticleEmitter* dust = emitter("wheeldust", {0.72f, 0.62f, 0.48f, 0.28f}, 40);
-  dust->lifetime = 1.3f;
-  dust->startSize = 0.3f;
-  dust->endSize = 1.5f;
+  // Soft puffs: three crossed cards of a round, edge-fading sprite, seen from both sides, so that
+  // from any camera they read as haze thinning out as it spreads rather than as discs.
+  MeshBuilder cards;
+  for (const glm::vec3& turn : {glm::vec3(90, 0, 0), glm::vec3(-90, 0, 0), glm::vec3(90, 90, 0),
+                                glm::vec3(-90, 90, 0), glm::vec3(0, 0, 0), glm::vec3(180, 0, 0)})
+    cards.plane({1, 1}, 1, {1, 1}, MeshBuilder::pose({0, 0, 0}, turn));
+  ParticleEmitter* dust = emitter("wheeldust", {0.80f, 0.70f, 0.54f, 0.62f}, 40);
+  dust->mesh = cards.build("dustpuff");
+  dust->texture = ProceduralTextures::puff();
+  dust->lifetime = 1.4f;
+  dust->startSize = 0.5f;
+  dust->endSize = 1.9f;
   dust->gravity = 0.35f;
   dust->drag = 1.8f;
   auto* wheels = vehicle.addComponent<WheelDust>();
   wheels->dust = dust;
   wheels->dusty = [](float x, float z) { return OffroadTerrain::onTrack(x, z); };
   for (GameObject* o : e.objects())
-    if ((o->name() == "RearWheelLeft" || o->name() == "RearWheelRight") && o->transform().isChildOf(vehicle.transform()))
+    if ((o->name() == "RearWheelLeft" || o->name() == "RearWheelRight") &&
+        o->transform().isChildOf(vehicle.transform()))
       if (auto* w = o->getComponent<WheelCollider>()) wheels->wheels.push_back(w);
 }
 
@@ -419,8 +428,14 @@ void buildOffroadScene(Engine& e) {
   director->levelspickuppoint = pickups;
   director->levelsdroppoint = drops;
   director->playerlevelpos = slots;
-  director->person = firstPassengerTemplate(chase);
-  director->person2 = companionPassengerTemplate(chase);
+  // The passenger waits as far beyond the boarding path's start as the zone's centre lies short of
+  // it, so that the walk from the wait to the path is as long as from the middle of a rickshaw
+  // parked in the middle of the zone, and the rickshaw stops beside the passenger, not on them.
+  // While boarding the rickshaw faces the pickup's yaw - 90: the passenger's +z is the rickshaw's
+  // right and +x its back, so the zone lies -2 x the path start's side and length from the wait.
+  const glm::vec3 zoneFromWait{2 * kBoardingStart.z, 0, -2 * kBoardingStart.x};
+  director->person = firstPassengerTemplate(chase, 0.7f, zoneFromWait, true);
+  director->person2 = companionPassengerTemplate(chase, 0.7f, true);
   for (const VehicleVariant& variant : vehicleVariants(VehicleMode::Offroad))
     director->playertexture.push_back(ProceduralTextures::vehicleBody(variant));
   director->droppoint = Template("droppoint", buildOffroadDropPoint);

@@ -186,6 +186,39 @@ TexturePtr ProceduralTextures::clothes(int variant) {
   });
 }
 
+TexturePtr ProceduralTextures::clothPattern(int variant) {
+  const int v = wrap(variant, kClothPatterns);
+  return paint("clothpattern" + std::to_string(v), 64, true, [&](int x, int y) {
+    float shade = 1;
+    switch (v) {
+      case 0:
+        break;  // plain
+      case 1:
+        if ((y / 6) % 2) shade = 0.62f;
+        break;  // stripes
+      case 2:
+        if (((x / 8) + (y / 8)) % 2) shade = 0.7f;
+        break;  // checks
+      case 3:
+        if ((x % 16 < 3) || (y % 16 < 3)) shade = 0.55f;
+        break;  // plaid lines
+    }
+    return toPixel(Rgb(shade * (0.88f + 0.12f * random01(x, y, 60u + v))));  // woven grain
+  });
+}
+
+TexturePtr ProceduralTextures::puff() {
+  constexpr int kSize = 64;
+  auto t = paint("puff", kSize, false, [](int x, int y) {
+    const glm::vec2 d = (glm::vec2(x, y) + 0.5f) / (kSize / 2.0f) - 1.0f;
+    const float r = glm::length(d);
+    // A smooth bell with a little grain, so that overlapping puffs read as one cloud.
+    const float a = r >= 1 ? 0 : (1 - r * r) * (1 - r * r) * (0.85f + 0.15f * random01(x / 4, y / 4, 70u));
+    return glm::u8vec4(255, 255, 255, static_cast<std::uint8_t>(a * 255 + 0.5f));
+  });
+  return t;
+}
+
 TexturePtr ProceduralTextures::road() {
   constexpr int kSize = 256;
   return paint("road", kSize, true, [](int x, int y) {
@@ -390,7 +423,8 @@ TexturePtr ProceduralTextures::soundIcon(bool on) {
 
 TexturePtr ProceduralTextures::cameraIcon() {
   return icon("icon_camera", [](glm::vec2 p) {
-    const float body = std::min(boxDistance(p, {64, 72}, {54, 36}, 10), boxDistance(p, {64, 34}, {20, 12}, 4));
+    const float body =
+        std::min(boxDistance(p, {64, 72}, {54, 36}, 10), boxDistance(p, {64, 34}, {20, 12}, 4));
     const float lensHole = circleDistance(p, {64, 72}, 24);
     const float lens = circleDistance(p, {64, 72}, 15);
     return std::min(std::max(body, -lensHole), lens);
