@@ -18,9 +18,9 @@ namespace fm::MiniMapContent {
 
 namespace {
 
-constexpr float kZoomEdge = 640;             // the large map, canvas units
-constexpr float kStartIconSize = 12;         // icons grow from this to their size on the map
-constexpr float kBorder = 14;                // pinned icons stay this far inside the map's edge
+constexpr float kZoomEdge = 640;      // the large map, canvas units
+constexpr float kStartIconSize = 12;  // icons grow from this to their size on the map
+constexpr float kBorder = 14;         // pinned icons stay this far inside the map's edge
 
 RectTransform* rect(GameObject& o, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
   auto* r = o.addComponent<RectTransform>();
@@ -64,7 +64,33 @@ Button* roundButton(Engine& e, GameObject& parent, const char* handler, const ch
 
 }  // namespace
 
-umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 cornerOffset) {
+// Draws the drawn map through the map camera's eyes: the same view `lift` metres higher, over the
+// layer held at the world's height under the camera.
+class MapLens : public Component {
+ public:
+  Handle<Camera> source;
+  Handle<GameObject> layer;
+  float lift = 0;
+  std::function<float(float, float)> groundAt;
+
+  void lateUpdate() override {
+    Camera* from = source.get();
+    Camera* lens = getComponent<Camera>();
+    if (!from || !lens) return;
+    lens->setFieldOfView(from->fieldOfView());
+    lens->setNearClip(from->nearClip());
+    lens->setFarClip(from->farClip());
+    const glm::vec3 at = from->transform().position();
+    // Straight over the camera in the world (the camera is turned to look down, so not along its
+    // own up axis).
+    transform().setPosition(at + glm::vec3(0, lift, 0));
+    if (GameObject* l = layer.get())
+      l->transform().setPosition({0, lift + (groundAt ? groundAt(at.x, at.z) : 0.0f), 0});
+  }
+};
+
+umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 cornerOffset,
+                 const DrawnMap* drawn) {
   TexturePtr view = Texture::renderTarget(kViewTexture, kTexturePixels, kTexturePixels);
   TextureLibrary::of(e).add(view);
 
@@ -84,6 +110,25 @@ umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 corne
   camera->setMinimumObjectPixels(kSmallestMapObjectPixels);
   // The high tier's detail at every tier: coarser ground would rise over the tracks and yards.
   camera->setMaximumDetailPixels(4);
+  if (drawn && drawn->layer) {
+    // The camera stays for the icons' sake (their places come from its view); the lens draws.
+    GameObject* lensObject = e.createObject("MapLens", cameraObject);
+    lensObject->transform().setPosition(cameraObject->transform().position() + glm::vec3(0, drawn->lift, 0));
+    auto* lens = lensObject->addComponent<Camera>();
+    lens->setTargetTexture(view);
+    lens->setFieldOfView(camera->fieldOfView());
+    lens->setNearClip(camera->nearClip());
+    lens->setFarClip(camera->farClip());
+    lens->setClear(CameraClear::SolidColor);
+    lens->setBackgroundColor(camera->backgroundColor());
+    lens->setDepth(camera->depth());
+    camera->setEnabled(false);
+    auto* follow = lensObject->addComponent<MapLens>();
+    follow->source = camera;
+    follow->layer = drawn->layer;
+    follow->lift = drawn->lift;
+    follow->groundAt = drawn->groundAt;
+  }
 
   // The corner frame; the map area fills it and holds the picture and the icons.
   GameObject* corner = e.createObject("ZoomOutPanel", &hud);
@@ -102,8 +147,8 @@ umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 corne
   auto* objectiveImage = image(*objectiveMarker, "arrow", {1.0f, 0.2f, 0.15f, 1});
   // Beside the frame rather than in it: the area moves back into the frame after every zoom and
   // would then cover it.
-  Button* zoomIn = roundButton(e, hud, "ZoomCamera", "+", {0, 1},
-                               cornerOffset + glm::vec2(kCornerSize + 8, 0));
+  Button* zoomIn =
+      roundButton(e, hud, "ZoomCamera", "+", {0, 1}, cornerOffset + glm::vec2(kCornerSize + 8, 0));
 
   // The large map: a dimmed screen, the frame (child 0) with the area's holder (its child 0).
   GameObject* zoomPanel = e.createObject("ZoomPanel", &hud);
@@ -114,8 +159,8 @@ umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 corne
   image(*frame, "white", {0.05f, 0.05f, 0.05f, 0.9f});
   GameObject* holder = e.createObject("ZoomArea", frame);
   rect(*holder, {0.5f, 0.5f}, {kZoomEdge, kZoomEdge}, {0, 0});
-  Button* zoomOut = roundButton(e, *zoomPanel, "ZoomOut", "X", {0.5f, 0.5f},
-                                {kZoomEdge / 2 + 44, kZoomEdge / 2 - 28});
+  Button* zoomOut =
+      roundButton(e, *zoomPanel, "ZoomOut", "X", {0.5f, 0.5f}, {kZoomEdge / 2 + 44, kZoomEdge / 2 - 28});
   zoomPanel->setActive(false);
 
   auto* map = cameraObject->addComponent<umMiniMap>();

@@ -11,6 +11,7 @@
 #include "content/minimap/MiniMapContent.h"
 #include "content/offroad/OffroadAutopilot.h"
 #include "content/offroad/OffroadLayout.h"
+#include "content/offroad/OffroadMapLayer.h"
 #include "content/offroad/OffroadProps.h"
 #include "content/offroad/OffroadScriptHooks.h"
 #include "content/offroad/OffroadTerrain.h"
@@ -403,7 +404,11 @@ void buildOffroadScene(Engine& e) {
   fixedView->setEnabled(false);
 
   const GameHud::Parts hud = GameHud::build(e);
-  MiniMapContent::build(e, *hud.panel, *vehicle.root);
+  MiniMapContent::DrawnMap drawnMap;
+  drawnMap.layer = OffroadMapLayer::build(e);
+  drawnMap.lift = OffroadMapLayer::kLift;
+  drawnMap.groundAt = [](float x, float z) { return OffroadTerrain::heightAt(x, z); };
+  MiniMapContent::build(e, *hud.panel, *vehicle.root, MiniMapContent::kCornerOffset, &drawnMap);
   OrbitCameraRig::build(e, *camera, *chase, *vehicle.root, *hud.panel,
                         OrbitCameraRig::standardViews(kCameraDistance, kCameraHeight));
   MiniMapContent::addPlayerItem(*vehicle.root);
