@@ -10,6 +10,7 @@
 #include "content/meshes/ModelBuilder.h"
 #include "content/minimap/MiniMapContent.h"
 #include "content/offroad/OffroadAutopilot.h"
+#include "content/offroad/OffroadCliffs.h"
 #include "content/offroad/OffroadLayout.h"
 #include "content/offroad/OffroadMapLayer.h"
 #include "content/offroad/OffroadProps.h"
@@ -351,6 +352,7 @@ void buildOffroadScene(Engine& e) {
 
   OffroadTracks::build(e);
   OffroadProps::build(e);
+  OffroadCliffs::build(e);
   // Route signs beside the legs of the levels that start at slots 2 and 1.
   GameObject* arrows1 = e.createObject("arrows1");
   OffroadProps::addRouteSigns(e, *arrows1, 2);

@@ -207,6 +207,34 @@ TexturePtr ProceduralTextures::clothPattern(int variant) {
   });
 }
 
+TexturePtr ProceduralTextures::strata() {
+  constexpr int kSize = 128;
+  // Bands down the texture (v runs down a cliff face): their colours and where each ends, 0..1.
+  static constexpr struct {
+    float end;
+    Rgb colour;
+  } kBands[] = {
+      {0.10f, {0.70f, 0.56f, 0.42f}}, {0.18f, {0.56f, 0.44f, 0.36f}}, {0.34f, {0.78f, 0.64f, 0.48f}},
+      {0.40f, {0.46f, 0.38f, 0.33f}}, {0.58f, {0.68f, 0.52f, 0.40f}}, {0.66f, {0.82f, 0.70f, 0.54f}},
+      {0.80f, {0.58f, 0.46f, 0.38f}}, {0.88f, {0.74f, 0.60f, 0.46f}}, {1.00f, {0.52f, 0.42f, 0.35f}}};
+  return paint("strata", kSize, true, [](int x, int y) {
+    // The bands waver a little across, as bedding does.
+    const float wave =
+        0.03f * std::sin(x * 6.2831853f / kSize * 2) + 0.015f * tiledFractal(x, y, kSize, 8, 81u);
+    const float v = std::fmod(static_cast<float>(y) / kSize + wave + 1.0f, 1.0f);
+    Rgb c = kBands[0].colour;
+    for (const auto& band : kBands)
+      if (v < band.end) {
+        c = band.colour;
+        break;
+      }
+    c *= 0.8f + 0.3f * tiledFractal(x, y, kSize, 16, 82u);
+    // Cracks: thin dark lines down the face every so often.
+    if (random01(x / 2, y / 24, 83u) > 0.94f) c *= 0.7f;
+    return toPixel(c);
+  });
+}
+
 TexturePtr ProceduralTextures::puff() {
   constexpr int kSize = 64;
   auto t = paint("puff", kSize, false, [](int x, int y) {

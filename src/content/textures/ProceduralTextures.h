@@ -29,6 +29,8 @@ class ProceduralTextures {
   // grey pattern: "clothpattern0".."clothpattern3".
   static constexpr int kClothPatterns = 4;
   static TexturePtr clothPattern(int variant);
+  // Canyon rock: bands of sandstone and darker shale along u, weathered, seamless.
+  static TexturePtr strata();
   // A soft round puff on transparent (alpha falls off smoothly to the edge): dust and haze.
   static TexturePtr puff();
   // Tiles: asphalt with edge lines and a dashed centre line along v; the others seamless.
