@@ -29,6 +29,7 @@ constexpr float kStep = 2.5f;          // between columns of the face
 constexpr float kStrataMetres = 7.0f;  // one repeat of the banding, up the face
 constexpr float kScreeOut = 4.5f;      // how far the scree reaches out over the floor
 constexpr float kBoulderSpacing = 6.0f;
+constexpr float kVanishError = 2.2f;  // m, as MeshPatch rates it
 
 struct Point {
   glm::vec2 at, inward;  // on the face line; towards the canyon's centre line
@@ -129,7 +130,19 @@ MeshPtr canyonMesh(const Canyon& c, int index) {
   }
   for (std::size_t i = 0; i < vertices.size(); ++i)
     if (glm::length(normals[i]) > 1e-6f) vertices[i].normal = glm::normalize(normals[i]);
-  return std::make_shared<Mesh>("cliffs" + std::to_string(index), std::move(vertices), std::move(indices));
+  // One patch with an empty level past the finest: far off, where the fog has all but hidden it,
+  // the canyon's rock is not drawn (the distance is the props' trees').
+  MeshPatch patch;
+  patch.boundsMin = glm::vec3(1e9f);
+  patch.boundsMax = glm::vec3(-1e9f);
+  for (const MeshVertex& v : vertices) {
+    patch.boundsMin = glm::min(patch.boundsMin, v.position);
+    patch.boundsMax = glm::max(patch.boundsMax, v.position);
+  }
+  patch.levels = {{0, static_cast<std::uint32_t>(indices.size()), 0}, {0, 0, kVanishError}};
+  std::vector<std::uint32_t> patchIndices = indices;
+  return std::make_shared<Mesh>("cliffs" + std::to_string(index), std::move(vertices), std::move(indices),
+                                std::vector<MeshPatch>{patch}, std::move(patchIndices));
 }
 
 struct Cliffs {

@@ -46,20 +46,39 @@ glm::mat4 flat(glm::vec2 at, float y, float yaw = 0) {
 // into pieces of at most this many metres, so that none takes the fog of a far corner.
 constexpr float kPiece = 20;
 
+// The shapes in square pieces of the map kChunk metres across, each culled on its own: the corner
+// map draws only the few under it.
+constexpr float kChunk = 125;
+constexpr int kChunksAcross = static_cast<int>(2 * OffroadTerrain::kHalfSize / kChunk);
+struct Chunks {
+  std::vector<MeshBuilder> parts = std::vector<MeshBuilder>(kChunksAcross * kChunksAcross);
+  MeshBuilder& at(glm::vec2 p) {
+    auto cell = [](float v) {
+      return std::clamp(static_cast<int>((v + OffroadTerrain::kHalfSize) / kChunk), 0, kChunksAcross - 1);
+    };
+    return parts[static_cast<std::size_t>(cell(p.y) * kChunksAcross + cell(p.x))];
+  }
+};
+
 // A flat band from a to b, `half` metres either side, with round ends.
-void band(MeshBuilder& m, glm::vec2 a, glm::vec2 b, float half, float y, Color c) {
+void band(Chunks& m, glm::vec2 a, glm::vec2 b, float half, float y, Color c) {
   const float length = glm::length(b - a);
   const int pieces = std::max(1, static_cast<int>(std::ceil(length / kPiece)));
   for (int k = 0; k < pieces && length > 0.01f; ++k) {
     const glm::vec2 from = a + (b - a) * (static_cast<float>(k) / pieces);
     const glm::vec2 to = a + (b - a) * (static_cast<float>(k + 1) / pieces);
-    m.box({2 * half, 0.05f, length / pieces}, flat((from + to) * 0.5f, y, yawFromTo(a, b)), c);
+    const glm::vec2 mid = (from + to) * 0.5f;
+    m.at(mid).box({2 * half, 0.05f, length / pieces}, flat(mid, y, yawFromTo(a, b)), c);
   }
-  for (glm::vec2 end : {a, b}) m.cylinder(half, 0.05f, 12, flat(end, y), c);
+  for (glm::vec2 end : {a, b}) m.at(end).cylinder(half, 0.05f, 12, flat(end, y), c);
 }
 
-void disc(MeshBuilder& m, glm::vec2 at, float radius, float y, Color c, int sides = 6) {
-  m.cylinder(radius, 0.05f, sides, flat(at, y), c);
+void disc(Chunks& m, glm::vec2 at, float radius, float y, Color c, int sides = 6) {
+  m.at(at).cylinder(radius, 0.05f, sides, flat(at, y), c);
+}
+
+void square(Chunks& m, glm::vec2 at, float edge, float y, Color c, float yaw = 0) {
+  m.at(at).box({edge, 0.05f, edge}, flat(at, y, yaw), c);
 }
 
 Color shadeOf(glm::vec3 c) {
@@ -94,6 +113,45 @@ TexturePtr groundPicture(const HeightGrid& grid) {
   return t;
 }
 
+// The ground picture's surface: kPiece-metre cells (for the fog), in patches of a chunk each, its
+// texture spread once over the whole map with the north edge at v = 0.
+MeshPtr groundMesh(float size) {
+  const int cells = static_cast<int>(kChunk / kPiece);
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
+  std::vector<MeshPatch> patches;
+  const float half = size / 2, cell = kChunk / static_cast<float>(cells);
+  for (int cz = 0; cz < kChunksAcross; ++cz)
+    for (int cx = 0; cx < kChunksAcross; ++cx) {
+      const auto base = static_cast<std::uint32_t>(vertices.size());
+      const auto first = static_cast<std::uint32_t>(indices.size());
+      const glm::vec2 corner(-half + static_cast<float>(cx) * kChunk,
+                             -half + static_cast<float>(cz) * kChunk);
+      for (int k = 0; k <= cells; ++k)
+        for (int i = 0; i <= cells; ++i) {
+          MeshVertex v;
+          v.position = {corner.x + static_cast<float>(i) * cell, 0, corner.y + static_cast<float>(k) * cell};
+          v.uv = {(v.position.x + half) / size, (half - v.position.z) / size};
+          vertices.push_back(v);
+        }
+      for (int k = 0; k < cells; ++k)
+        for (int i = 0; i < cells; ++i) {
+          const auto a = base + static_cast<std::uint32_t>(k * (cells + 1) + i), b = a + 1,
+                     d = a + static_cast<std::uint32_t>(cells + 1), c = d + 1;
+          // Counter-clockwise seen from above: facing up.
+          indices.insert(indices.end(), {a, d, c, a, c, b});
+        }
+      MeshPatch patch;
+      patch.boundsMin = {corner.x, 0, corner.y};
+      patch.boundsMax = {corner.x + kChunk, 0, corner.y + kChunk};
+      patch.levels.push_back({first, static_cast<std::uint32_t>(indices.size()) - first, 0});
+      patches.push_back(patch);
+    }
+  std::vector<std::uint32_t> patchIndices = indices;
+  return std::make_shared<Mesh>("offroadmapground", std::move(vertices), std::move(indices),
+                                std::move(patches), std::move(patchIndices));
+}
+
 struct Layer {
   MeshPtr ground, shapes;
   TexturePtr picture;
@@ -104,10 +162,9 @@ Layer buildLayer(Engine& e) {
   const std::shared_ptr<const HeightGrid> grid = OffroadTerrain::grid(e);
   layer.picture = groundPicture(*grid);
   const float size = 2 * OffroadTerrain::kHalfSize;
-  layer.ground =
-      MeshBuilder().plane({size, size}, static_cast<int>(size / kPiece), {1, 1}).build("offroadmapground");
+  layer.ground = groundMesh(size);
 
-  MeshBuilder m;
+  Chunks m;
   for (std::size_t k = 0; k < kPonds.size(); ++k) {
     disc(m, kPonds[k].centre, kPonds[k].radius + 3, kWaterY, kBank, 24);
     disc(m, kPonds[k].centre, kPonds[k].radius, kWaterY + 0.1f, kWater, 24);
@@ -143,11 +200,11 @@ Layer buildLayer(Engine& e) {
   for (const Level& l : kLevels) {
     disc(m, l.pickup, 8.5f, kPadY, kMarkEdge, 16);
     disc(m, l.pickup, 6.5f, kPadY + 0.1f, kPickup, 16);
-    m.box({16, 0.05f, 16}, flat(l.drop, kPadY), kMarkEdge);
-    m.box({12, 0.05f, 12}, flat(l.drop, kPadY + 0.1f), kYard);
+    square(m, l.drop, 16, kPadY, kMarkEdge);
+    square(m, l.drop, 12, kPadY + 0.1f, kYard);
   }
-  for (const glm::vec2& s : kSlots) m.box({8, 0.05f, 8}, flat(s, kPadY, 45), kMarkEdge);
-  layer.shapes = m.build("offroadmapshapes");
+  for (const glm::vec2& s : kSlots) square(m, s, 8, kPadY, kMarkEdge, 45);
+  layer.shapes = MeshBuilder::patched("offroadmapshapes", m.parts);
   return layer;
 }
 
