@@ -68,17 +68,18 @@ void band(Chunks& m, glm::vec2 a, glm::vec2 b, float half, float y, Color c) {
     const glm::vec2 from = a + (b - a) * (static_cast<float>(k) / pieces);
     const glm::vec2 to = a + (b - a) * (static_cast<float>(k + 1) / pieces);
     const glm::vec2 mid = (from + to) * 0.5f;
-    m.at(mid).box({2 * half, 0.05f, length / pieces}, flat(mid, y, yawFromTo(a, b)), c);
+    m.at(mid).plane({2 * half, length / pieces}, 1, {1, 1}, flat(mid, y, yawFromTo(a, b)), c);
   }
-  for (glm::vec2 end : {a, b}) m.at(end).cylinder(half, 0.05f, 12, flat(end, y), c);
+  for (glm::vec2 end : {a, b}) m.at(end).cone(half, 0.05f, 12, flat(end, y), c);
 }
 
 void disc(Chunks& m, glm::vec2 at, float radius, float y, Color c, int sides = 6) {
-  m.at(at).cylinder(radius, 0.05f, sides, flat(at, y), c);
+  // A flat cone: seen from above, its sides are the disc (and half a cylinder's triangles).
+  m.at(at).cone(radius, 0.05f, sides, flat(at, y), c);
 }
 
 void square(Chunks& m, glm::vec2 at, float edge, float y, Color c, float yaw = 0) {
-  m.at(at).box({edge, 0.05f, edge}, flat(at, y, yaw), c);
+  m.at(at).plane({edge, edge}, 1, {1, 1}, flat(at, y, yaw), c);
 }
 
 Color shadeOf(glm::vec3 c) {
