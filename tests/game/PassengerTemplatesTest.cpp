@@ -189,8 +189,7 @@ TEST(PassengerTemplates, PosesFollowTheAnimator) {
   ASSERT_NE(pose, nullptr);
   Animator& a = *p->getComponent<Animator>();
   // The skeleton's joints, which the clips turn and the skin follows.
-  const std::function<GameObject*(GameObject*, std::string_view)> under = [&](GameObject* o,
-                                                                              std::string_view name) {
+  const std::function<GameObject*(GameObject*, std::string_view)> under = [&](GameObject* o, std::string_view name) {
     if (o->name() == name) return o;
     for (Transform* c : o->transform().children())
       if (GameObject* found = under(&c->gameObject(), name)) return found;
@@ -204,8 +203,7 @@ TEST(PassengerTemplates, PosesFollowTheAnimator) {
   GameObject* foot = joint("foot_l");
   GameObject* hip = joint("thigh_l");
   auto footFromHip = [&] {
-    return p->transform().inverseTransformDirection(foot->transform().position() -
-                                                    hip->transform().position());
+    return p->transform().inverseTransformDirection(foot->transform().position() - hip->transform().position());
   };
 
   engine.runFrame(1.0 / 60);
@@ -214,7 +212,7 @@ TEST(PassengerTemplates, PosesFollowTheAnimator) {
 
   a.setBool("sit", true);
   for (int i = 0; i < 20; ++i) engine.runFrame(1.0 / 60);  // the clip blends in
-  EXPECT_GT(footFromHip().z, 0.5f);                        // sitting: knee out in front, shin down
+  EXPECT_GT(footFromHip().z, 0.5f);  // sitting: knee out in front, shin down
   EXPECT_LT(footFromHip().y, -0.4f);
   // ... and lowered, so that the feet rest on the floor at the passenger's origin (the seat).
   EXPECT_NEAR(p->transform().inverseTransformPoint(foot->transform().position()).y, 0.07f / 0.7f, 0.03f);

@@ -25,9 +25,7 @@ bool isWater(glm::ivec3 c) {
   return c.b > 170 && c.b > c.r + 80 && c.g > c.r + 30;
 }
 // The player marker's blue.
-bool isMarkerBlue(glm::ivec3 c) {
-  return c.b > 200 && c.r < 120 && c.b > c.g + 30;
-}
+bool isMarkerBlue(glm::ivec3 c) { return c.b > 200 && c.r < 120 && c.b > c.g + 30; }
 
 class MiniMapViewTest : public WindowTest {
  protected:

@@ -22,18 +22,10 @@ namespace fm::test {
 namespace {
 
 // The sky of this scene is a pale blue-grey, the ground grass green or dirt brown, the body yellow.
-bool isPaleSky(glm::ivec3 c) {
-  return c.b >= c.r && c.b >= c.g - 5 && c.b > 150;
-}
-bool isEarth(glm::ivec3 c) {
-  return (c.g > c.b + 15 || c.r > c.b + 25) && c.b < 170;
-}
-bool isBodyYellow(glm::ivec3 c) {
-  return c.r > 190 && c.g > 160 && c.b < 90;
-}
-bool isTextWhite(glm::ivec3 c) {
-  return c.r > 245 && c.g > 245 && c.b > 245;
-}
+bool isPaleSky(glm::ivec3 c) { return c.b >= c.r && c.b >= c.g - 5 && c.b > 150; }
+bool isEarth(glm::ivec3 c) { return (c.g > c.b + 15 || c.r > c.b + 25) && c.b < 170; }
+bool isBodyYellow(glm::ivec3 c) { return c.r > 190 && c.g > 160 && c.b < 90; }
+bool isTextWhite(glm::ivec3 c) { return c.r > 245 && c.g > 245 && c.b > 245; }
 
 // Mean position of the matching pixels between two rows, leaving out the HUD strip at the top
 // (its pause button is yellow too) and the on-screen pedals at the bottom.
@@ -100,8 +92,7 @@ TEST_F(OffroadViewTest, LevelFailOverlayCoversTheScreen) {
   const Picture after = capture();
   long darker = 0;
   for (int y = 0; y < after.height; y += 4)
-    for (int x = 0; x < after.width; x += 4)
-      darker += luminance(after.at(x, y)) < luminance(before.at(x, y)) * 0.7 + 3;
+    for (int x = 0; x < after.width; x += 4) darker += luminance(after.at(x, y)) < luminance(before.at(x, y)) * 0.7 + 3;
   EXPECT_GT(darker / (double(after.height / 4) * (after.width / 4)), 0.9);
 }
 
@@ -131,15 +122,13 @@ TEST_F(OffroadViewTest, RickshawModelDrawsOverItsPhysicsBody) {
   auto* chassis = vehicle->getComponent<BoxCollider>();
   for (int c = 0; c < 8; ++c) {
     const glm::vec3 half = chassis->size() * 0.5f;
-    corners.push_back(body.transformPoint(chassis->center() +
-                                          half * glm::vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1)));
+    corners.push_back(body.transformPoint(chassis->center() + half * glm::vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1)));
   }
   for (WheelCollider* w : vehicle->getComponentsInChildren<WheelCollider>())
     for (int c = 0; c < 8; ++c) {
       // A wheel: its radius round the axle, a tyre's width along it.
       const glm::vec3 half(0.1f, w->radius(), w->radius());
-      corners.push_back(w->transform().position() +
-                        body.rotation() * (half * glm::vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1)));
+      corners.push_back(w->transform().position() + body.rotation() * (half * glm::vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1)));
     }
   const glm::vec3 centre = body.transformPoint({0, 1.0f, 0});
   for (const glm::vec3& offset : {body.right() * 7.0f, -body.forward() * 8.0f, body.forward() * 8.0f}) {
@@ -157,9 +146,7 @@ TEST_F(OffroadViewTest, RickshawModelDrawsOverItsPhysicsBody) {
     runFrames(1);
     const Picture after = capture();
     model->setActive(true);
-    const auto differs = [](glm::ivec3 a, glm::ivec3 b) {
-      return glm::any(glm::greaterThan(glm::abs(a - b), glm::ivec3(12)));
-    };
+    const auto differs = [](glm::ivec3 a, glm::ivec3 b) { return glm::any(glm::greaterThan(glm::abs(a - b), glm::ivec3(12))); };
     glm::ivec4 drawn(with.width, with.height, -1, -1);
     glm::dvec2 sum(0);
     long count = 0;
@@ -188,8 +175,8 @@ TEST_F(OffroadViewTest, RickshawModelDrawsOverItsPhysicsBody) {
     const glm::vec2 size = hi - lo;
     const std::string where = "drawn " + std::to_string(drawn.x) + "," + std::to_string(drawn.y) + " - " +
                               std::to_string(drawn.z) + "," + std::to_string(drawn.w) + "; physics " +
-                              std::to_string(lo.x) + "," + std::to_string(lo.y) + " - " +
-                              std::to_string(hi.x) + "," + std::to_string(hi.y);
+                              std::to_string(lo.x) + "," + std::to_string(lo.y) + " - " + std::to_string(hi.x) + "," +
+                              std::to_string(hi.y);
     EXPECT_NEAR(drawn.x, lo.x, size.x * 0.1f) << where;
     EXPECT_NEAR(drawn.z, hi.x, size.x * 0.1f) << where;
     EXPECT_NEAR(drawn.w, hi.y, size.y * 0.1f) << where;

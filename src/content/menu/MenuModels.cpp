@@ -19,9 +19,7 @@ namespace fm {
 
 namespace {
 
-glm::vec4 opaque(const glm::vec3& c) {
-  return {c, 1};
-}
+glm::vec4 opaque(const glm::vec3& c) { return {c, 1}; }
 
 const MaterialPtr& rubber() {
   static const MaterialPtr m = makeMaterial({0.07f, 0.07f, 0.07f, 1}, nullptr, "menutyre");
@@ -38,8 +36,8 @@ const MaterialPtr& lamp() {
 
 }  // namespace
 
-GameObject* buildMenuVehicle(Engine& engine, GameObject& holder, VehicleMode mode,
-                             const VehicleVariant& variant, float facingYaw, float scale) {
+GameObject* buildMenuVehicle(Engine& engine, GameObject& holder, VehicleMode mode, const VehicleVariant& variant,
+                             float facingYaw, float scale) {
   // The model's rotation relative to the holder: undo the holder's turn, then face the world yaw.
   GameObject* model = engine.createObject("model", &holder);
   model->transform().setLocalRotation(glm::inverse(holder.transform().localRotation()) *
@@ -81,8 +79,7 @@ Template streetCarTemplate(int index) {
     m.box("cabin", paint, {0, 1.2f, -0.2f}, {1.6f, 0.6f, 2.2f});
     m.box("windows", glass, {0, 1.2f, -0.2f}, {1.64f, 0.45f, 2.0f});
     for (float x : {-0.85f, 0.85f})
-      for (float z : {-1.35f, 1.35f})
-        m.cylinder("wheel", rubber(), {x, 0.33f, z}, {0.66f, 0.25f, 0.66f}, {0, 0, 90});
+      for (float z : {-1.35f, 1.35f}) m.cylinder("wheel", rubber(), {x, 0.33f, z}, {0.66f, 0.25f, 0.66f}, {0, 0, 90});
     m.box("lights", lamp(), {0, 0.65f, 2.11f}, {1.4f, 0.15f, 0.04f});
     return root;
   });

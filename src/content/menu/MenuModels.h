@@ -22,8 +22,8 @@ enum class VehicleMode;
 // Builds `variant` of `mode` under `holder` (whose local rotation is already set) and returns the
 // model's "body", whose renderer wears the paint. `facingYaw` is the model's world yaw in degrees,
 // `scale` its size (1 life size).
-GameObject* buildMenuVehicle(Engine& engine, GameObject& holder, VehicleMode mode,
-                             const VehicleVariant& variant, float facingYaw, float scale);
+GameObject* buildMenuVehicle(Engine& engine, GameObject& holder, VehicleMode mode, const VehicleVariant& variant,
+                             float facingYaw, float scale);
 
 // Car templates 0..3 for the street, full size (the street scales them to a tenth), facing +Z.
 Template streetCarTemplate(int index);

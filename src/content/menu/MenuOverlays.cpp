@@ -56,8 +56,7 @@ template <class T>
 Button* button(Engine& e, GameObject& parent, std::string handler, std::string caption, glm::vec2 anchor,
                glm::vec2 size, glm::vec2 offset, T* target, void (T::*method)(), bool quiet = false,
                int fontSize = 34) {
-  Button* b =
-      OverlayLook::button(e, parent, std::move(handler), std::move(caption), anchor, size, offset, fontSize);
+  Button* b = OverlayLook::button(e, parent, std::move(handler), std::move(caption), anchor, size, offset, fontSize);
   if (quiet) {
     b->getComponent<Image>()->setColor(kQuietButton);
     b->getComponent<Text>()->setColor(OverlayLook::kBodyText);
@@ -78,8 +77,7 @@ GameObject* overlayRoot(Engine& e, std::string name, std::string tag) {
 
 Text* leftLabel(Engine& e, GameObject& parent, std::string name, std::string text, int size, glm::vec2 box,
                 glm::vec2 offset) {
-  Text* t =
-      label(e, parent, std::move(name), std::move(text), size, OverlayLook::kBodyText, {0, 1}, box, offset);
+  Text* t = label(e, parent, std::move(name), std::move(text), size, OverlayLook::kBodyText, {0, 1}, box, offset);
   t->setAlignment(TextAlignment::MiddleLeft);
   t->setRaycastTarget(false);
   return t;
@@ -126,14 +124,13 @@ GameObject* buildMainMenu(Engine& e) {
   // Child 0: the menu itself, kept to the edges so the street shows in the middle.
   GameObject* content = e.createObject("Content", root);
   content->addComponent<RectTransform>()->stretchToParent();
-  label(e, *content, "Title", "FARE METER", 76, kTitle, {0.5f, 1}, {900, 110}, {0, -20})
-      ->setRaycastTarget(false);
+  label(e, *content, "Title", "FARE METER", 76, kTitle, {0.5f, 1}, {900, 110}, {0, -20})->setRaycastTarget(false);
   panel(e, *content, "MoneyPanel", {1, 1}, {260, 70}, {-24, -28}, kPanelInset);
   menu->scoretext = label(e, *content, "scoretext", "$ 0", 40, kMoney, {1, 1}, {240, 70}, {-34, -28});
   // The rewarded-ad button asks for an ad and refreshes the money; there is no ad network, so it
   // grants nothing.
-  button(e, *content, "RewardedAd", "Watch an ad", {1, 1}, {260, 56}, {-24, -112}, menu,
-         &MainMenu::RewardedAd, true, 24);
+  button(e, *content, "RewardedAd", "Watch an ad", {1, 1}, {260, 56}, {-24, -112}, menu, &MainMenu::RewardedAd, true,
+         24);
   button(e, *content, "Exit", "Exit", {0, 1}, {140, 64}, {24, -28}, menu, &MainMenu::Exit, true, 28);
 
   GameObject* audioPanel = &panel(e, *content, "SettingsPanel", {0, 0}, {440, 250}, {24, 24})->gameObject();
@@ -147,8 +144,7 @@ GameObject* buildMainMenu(Engine& e) {
 
   button(e, *content, "Play", "PLAY", {0.5f, 0}, {340, 110}, {0, 40}, menu, &MainMenu::Play, false, 52);
   button(e, *content, "RateUS", "Rate us", {1, 0}, {220, 70}, {-24, 118}, menu, &MainMenu::RateUS, true, 28);
-  button(e, *content, "MoreGames", "More games", {1, 0}, {220, 70}, {-24, 32}, menu, &MainMenu::MoreGames,
-         true, 28);
+  button(e, *content, "MoreGames", "More games", {1, 0}, {220, 70}, {-24, 32}, menu, &MainMenu::MoreGames, true, 28);
 
   // The privacy notice, over everything until accepted.
   GameObject* notice = fullScreen(e, *root, "privacypolicy", kDim);
@@ -203,8 +199,7 @@ GameObject* buildModeSelection(Engine& e) {
 GameObject* buildPlayerSelection(Engine& e, VehicleMode mode) {
   using namespace OverlayLook;
   const bool city = mode == VehicleMode::City;
-  GameObject* root =
-      overlayRoot(e, city ? "PlayerSelection" : "PlayerSelection2", OverlayNames::PlayerSelectionTag);
+  GameObject* root = overlayRoot(e, city ? "PlayerSelection" : "PlayerSelection2", OverlayNames::PlayerSelectionTag);
   auto* menu = root->addComponent<PlayerSelection>();
   // The variants are the garage set's models, one per entry of the variant table.
   const vehiclesenabler* garage = vehiclesenabler::instance.get();
@@ -234,30 +229,24 @@ GameObject* buildPlayerSelection(Engine& e, VehicleMode mode) {
     if (PlayerSelection* s = target.get()) s->Drag();
   });
 
-  label(e, *root, "Title", city ? "City garage" : "Offroad garage", 48, kTitle, {0.5f, 1}, {600, 90},
-        {-60, -20})
+  label(e, *root, "Title", city ? "City garage" : "Offroad garage", 48, kTitle, {0.5f, 1}, {600, 90}, {-60, -20})
       ->setRaycastTarget(false);
   panel(e, *root, "MoneyPanel", {1, 1}, {340, 64}, {-24, -28}, kPanelInset);
-  menu->scoretext =
-      label(e, *root, "scoretext", "Score       $ 0", 30, kMoney, {1, 1}, {320, 64}, {-34, -28});
+  menu->scoretext = label(e, *root, "scoretext", "Score       $ 0", 30, kMoney, {1, 1}, {320, 64}, {-34, -28});
   button(e, *root, "Back", "Back", {0, 1}, {160, 70}, {24, -24}, menu, &PlayerSelection::Back, true, 30);
   Button* left = button(e, *root, "Left", "", {0, 0.5f}, {110, 150}, {30, 0}, menu, &PlayerSelection::Left);
   icon(e, left->gameObject(), "arrow", "icon_left", {0.5f, 0.5f}, {72, 72}, {0, 0}, kButtonText);
-  Button* right =
-      button(e, *root, "Right", "", {1, 0.5f}, {110, 150}, {-30, 0}, menu, &PlayerSelection::Right);
+  Button* right = button(e, *root, "Right", "", {1, 0.5f}, {110, 150}, {-30, 0}, menu, &PlayerSelection::Right);
   icon(e, right->gameObject(), "arrow", "icon_right", {0.5f, 0.5f}, {72, 72}, {0, 0}, kButtonText);
 
   // The lock over the model: it lets the pointer through, so the model behind it can still be turned.
-  GameObject* lock =
-      &panel(e, *root, "lockimage", {0.5f, 0.5f}, {190, 170}, {0, 40}, kPanelInset)->gameObject();
+  GameObject* lock = &panel(e, *root, "lockimage", {0.5f, 0.5f}, {190, 170}, {0, 40}, kPanelInset)->gameObject();
   lock->getComponent<Image>()->setRaycastTarget(false);
   icon(e, *lock, "padlock", "icon_lock", {0.5f, 0.5f}, {80, 80}, {0, 22}, kLockedText);
-  label(e, *lock, "locktext", "LOCKED", 26, kLockedText, {0.5f, 0}, {170, 50}, {0, 12})
-      ->setRaycastTarget(false);
+  label(e, *lock, "locktext", "LOCKED", 26, kLockedText, {0.5f, 0}, {170, 50}, {0, 12})->setRaycastTarget(false);
   menu->lockimage = lock;
 
-  GameObject* buytext =
-      &panel(e, *root, "buytext", {0.5f, 0}, {240, 76}, {-140, 34}, kPanelInset)->gameObject();
+  GameObject* buytext = &panel(e, *root, "buytext", {0.5f, 0}, {240, 76}, {-140, 34}, kPanelInset)->gameObject();
   label(e, *buytext, "price", "$0", 40, kMoney, {0.5f, 0.5f}, {220, 70});
   menu->buytext = buytext;
   GameObject* buyGroup = rectObject(e, *root, "buy", {0.5f, 0}, {240, 90}, {130, 30});
@@ -290,8 +279,7 @@ GameObject* buildPlayerSelection(Engine& e, VehicleMode mode) {
 }  // namespace
 
 void registerMenuOverlays(Engine& engine) {
-  engine.registerResource(OverlayNames::MainMenuResource,
-                          Template(OverlayNames::MainMenuResource, buildMainMenu));
+  engine.registerResource(OverlayNames::MainMenuResource, Template(OverlayNames::MainMenuResource, buildMainMenu));
   engine.registerResource(OverlayNames::ModeSelectionResource,
                           Template(OverlayNames::ModeSelectionResource, buildModeSelection));
   engine.registerResource(OverlayNames::PlayerSelectionResource,

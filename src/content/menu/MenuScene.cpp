@@ -47,7 +47,7 @@ namespace {
 // The street, in scene units: the diorama is a tenth of life size, so a 4 m car is 0.4 long.
 constexpr float kSegmentLength = 12;
 constexpr float kRoadWidth = 1.0f;
-constexpr float kStreetSpeed = 0.8f;                   // the street vehicle, units per second
+constexpr float kStreetSpeed = 0.8f;          // the street vehicle, units per second
 constexpr glm::vec3 kStreetStart{0.25f, 0.0f, -2.0f};  // left lane, past part1's volume
 constexpr float kDiorama = 0.1f;
 
@@ -59,9 +59,7 @@ constexpr float kDisplayYaw = -30;      // the models show their front three-qua
 const glm::vec3 kCameraFromVariant{2.0f, 1.6f, 4.6f};
 const glm::vec3 kLookFromVariant{0.0f, 0.75f, 0.0f};
 
-MaterialPtr colour(glm::vec3 c, const char* name) {
-  return makeMaterial({c, 1}, nullptr, name);
-}
+MaterialPtr colour(glm::vec3 c, const char* name) { return makeMaterial({c, 1}, nullptr, name); }
 
 using Color = MeshBuilder::Color;
 constexpr Color kPavement{178, 174, 166, 255};

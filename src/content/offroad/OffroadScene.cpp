@@ -250,8 +250,7 @@ void addSplashAndDust(Engine& e, GameObject& vehicle) {
   wheels->dust = dust;
   wheels->dusty = [](float x, float z) { return OffroadTerrain::onTrack(x, z); };
   for (GameObject* o : e.objects())
-    if ((o->name() == "RearWheelLeft" || o->name() == "RearWheelRight") &&
-        o->transform().isChildOf(vehicle.transform()))
+    if ((o->name() == "RearWheelLeft" || o->name() == "RearWheelRight") && o->transform().isChildOf(vehicle.transform()))
       if (auto* w = o->getComponent<WheelCollider>()) wheels->wheels.push_back(w);
 }
 

@@ -265,8 +265,7 @@ bool hasSteepSlope(const Grid& grid, int i0, int k0) {
   for (int k = k0; k <= k0 + kChunkCells; ++k)
     for (int i = i0; i <= i0 + kChunkCells; ++i) {
       const float h = grid.height(i, k);
-      if (std::abs(grid.height(i + 1, k) - h) > rise || std::abs(grid.height(i, k + 1) - h) > rise)
-        return true;
+      if (std::abs(grid.height(i + 1, k) - h) > rise || std::abs(grid.height(i, k + 1) - h) > rise) return true;
     }
   return false;
 }

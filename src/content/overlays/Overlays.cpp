@@ -156,9 +156,7 @@ GameObject* buildLevelSelection(Engine& e) {
     });
     menu->Levels.push_back(b);
   }
-  button(e, *root, "Back", "Back", {0, 1}, {160, 70}, {24, -24})
-      ->onClick()
-      .addListener(menu, &levelselection::Back);
+  button(e, *root, "Back", "Back", {0, 1}, {160, 70}, {24, -24})->onClick().addListener(menu, &levelselection::Back);
   return root;
 }
 

@@ -113,8 +113,7 @@ void buildBody(Engine& engine, GameObject* root, const Look& look, const glm::ve
   pose->mover = root->getComponent<PathMover>();
   // Seated, the shins hang straight down from the knees, so the hips come down to a shin's
   // length (and the ankle's height) over the floor the feet rest on.
-  const float hips = heightOf(*model, "thigh_l"), knee = heightOf(*model, "shin_l"),
-              ankle = heightOf(*model, "foot_l");
+  const float hips = heightOf(*model, "thigh_l"), knee = heightOf(*model, "shin_l"), ankle = heightOf(*model, "foot_l");
   if (hips > 0) pose->sitLowering = (hips - (knee - ankle) - kAnkleHeight) * gUnit;
 }
 
@@ -169,8 +168,7 @@ Handle<SmooothFollow> sceneCamera(Engine& engine, const Handle<SmooothFollow>& g
   return given ? given : Handle<SmooothFollow>(engine.findComponent<SmooothFollow>());
 }
 
-const Look kPedestrianLooks[] = {
-    {"person_slim", 1}, {"person_woman", 3}, {"person_stocky", 0}, {"person_stocky", 2}};
+const Look kPedestrianLooks[] = {{"person_slim", 1}, {"person_woman", 3}, {"person_stocky", 0}, {"person_stocky", 2}};
 
 }  // namespace
 

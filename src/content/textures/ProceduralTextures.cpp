@@ -451,8 +451,7 @@ TexturePtr ProceduralTextures::soundIcon(bool on) {
 
 TexturePtr ProceduralTextures::cameraIcon() {
   return icon("icon_camera", [](glm::vec2 p) {
-    const float body =
-        std::min(boxDistance(p, {64, 72}, {54, 36}, 10), boxDistance(p, {64, 34}, {20, 12}, 4));
+    const float body = std::min(boxDistance(p, {64, 72}, {54, 36}, 10), boxDistance(p, {64, 34}, {20, 12}, 4));
     const float lensHole = circleDistance(p, {64, 72}, 24);
     const float lens = circleDistance(p, {64, 72}, 15);
     return std::min(std::max(body, -lensHole), lens);

@@ -26,9 +26,8 @@ GameObject* findUnder(GameObject& root, std::string_view name) {
   return nullptr;
 }
 
-constexpr std::pair<const char*, const char*> kWheels[] = {{"wheel_front", "FrontWheel"},
-                                                           {"wheel_rear_left", "RearWheelLeft"},
-                                                           {"wheel_rear_right", "RearWheelRight"}};
+constexpr std::pair<const char*, const char*> kWheels[] = {
+    {"wheel_front", "FrontWheel"}, {"wheel_rear_left", "RearWheelLeft"}, {"wheel_rear_right", "RearWheelRight"}};
 
 WheelCollider* wheelNamed(GameObject& vehicle, std::string_view name) {
   GameObject* o = findUnder(vehicle, name);
@@ -70,8 +69,7 @@ int attach(GameObject& vehicle) {
     bar->addComponent<handlerotation>()->tyre = steered;
     ++attached;
   }
-  for (auto [handName, gripName] :
-       {std::pair{"hand_left", "grip_left"}, std::pair{"hand_right", "grip_right"}}) {
+  for (auto [handName, gripName] : {std::pair{"hand_left", "grip_left"}, std::pair{"hand_right", "grip_right"}}) {
     GameObject* hand = findUnder(vehicle, handName);
     if (!hand) continue;
     if (bar) {
@@ -116,9 +114,8 @@ GameObject* addGuideArrow(Engine& engine, GameObject& vehicle, float height) {
   GameObject* flat = model.group("look", {0, 0, 0}, {-kArrowTiltDegrees, 0, 0});
   flat->transform().setLocalScale(glm::vec3(kArrowSize, kArrowSize * kArrowFlatness, kArrowSize));
   // A guide, not a thing in the world: it casts no shadow.
-  for (GameObject* part :
-       {model.cylinder("shaft", paint, {0, 0, -0.2f}, {0.16f, 0.7f, 0.16f}, {90, 0, 0}, flat),
-        model.cone("head", paint, {0, 0, 0.35f}, {0.45f, 0.45f, 0.45f}, {90, 0, 0}, flat)})
+  for (GameObject* part : {model.cylinder("shaft", paint, {0, 0, -0.2f}, {0.16f, 0.7f, 0.16f}, {90, 0, 0}, flat),
+                           model.cone("head", paint, {0, 0, 0.35f}, {0.45f, 0.45f, 0.45f}, {90, 0, 0}, flat)})
     part->getComponent<MeshRenderer>()->setCastShadows(false);
   arrow->addComponent<Arrow>();
   arrow->addComponent<GuideArrowClearance>();
