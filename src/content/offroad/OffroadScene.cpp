@@ -235,8 +235,11 @@ void addSplashAndDust(Engine& e, GameObject& vehicle) {
   // Soft puffs: three crossed cards of a round, edge-fading sprite, seen from both sides, so that
   // from any camera they read as haze thinning out as it spreads rather than as discs.
   MeshBuilder cards;
-  for (const glm::vec3& turn : {glm::vec3(90, 0, 0), glm::vec3(-90, 0, 0), glm::vec3(90, 90, 0),
-                                glm::vec3(-90, 90, 0), glm::vec3(0, 0, 0), glm::vec3(180, 0, 0)})
+  // The upright cards stand at 45 degrees to the world's axes (particles keep the world's turn),
+  // so that a camera looking along a track that runs north, south, east or west sees neither edge
+  // on, as a streak.
+  for (const glm::vec3& turn : {glm::vec3(90, 45, 0), glm::vec3(-90, 45, 0), glm::vec3(90, 135, 0),
+                                glm::vec3(-90, 135, 0), glm::vec3(0, 0, 0), glm::vec3(180, 0, 0)})
     cards.plane({1, 1}, 1, {1, 1}, MeshBuilder::pose({0, 0, 0}, turn));
   ParticleEmitter* dust = emitter("wheeldust", {0.80f, 0.70f, 0.54f, 0.62f}, 40);
   dust->mesh = cards.build("dustpuff");
