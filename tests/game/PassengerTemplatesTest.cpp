@@ -2,6 +2,8 @@
 // in the world, the walk to the seat in time, and the poses the animator parameters show.
 #include "content/passengers/PassengerTemplates.h"
 
+#include <algorithm>
+
 #include "PassengerScene.h"
 #include "content/passengers/PassengerPose.h"
 #include "platform/anim/AnimatorController.h"
@@ -112,6 +114,36 @@ TEST(PassengerTemplates, DirectorPlacesBothDressedFromTheFourTexturesWithTheComp
   EXPECT_NEAR(zone.x, kPickupZoneWidth, 1e-3f);
   EXPECT_NEAR(zone.y, kPickupZoneHeight, 1e-3f);
   EXPECT_NEAR(zone.z, kPickupZoneWidth, 1e-3f);
+}
+
+// Dyed pairs, as the offroad scene places them: whichever patterns the director draws, the two of
+// a pair never share a colour, pair after pair; and the pickup zone lies where it is told, clear of
+// the spot the passenger waits on, in the passenger's own axes at the placed scale.
+TEST(PassengerTemplates, DyedPairsNeverMatchAndTheZoneLiesBesideTheWait) {
+  const glm::vec3 zoneFromWait{1.6f, 0, 4.4f};
+  for (int run = 0; run < 6; ++run) {
+    PassengerScene s;
+    s.configureDirector = [&](GameManager& gm) {
+      gm.person = firstPassengerTemplate(nullptr, 0.7f, zoneFromWait, true);
+      gm.person2 = companionPassengerTemplate(nullptr, 0.7f, true);
+      gm.personmaterial = passengerTextures();
+      gm.person2anim = companionAnimatorController();
+    };
+    s.build(1, SettingsKeys::kOffroadMode, Director::Offroad);
+    GameObject* first = s.engine.findWithTag("person1");
+    GameObject* second = s.engine.findWithTag("pickup2");
+    ASSERT_TRUE(first && second);
+    const Material& a = *first->child(1)->getComponentInChildren<MeshRenderer>(true)->material();
+    const Material& b = *second->child(1)->getComponentInChildren<MeshRenderer>(true)->material();
+    EXPECT_NE(a.color, b.color) << "pair " << run;
+    for (const Material* m : {&a, &b})
+      EXPECT_NE(std::find(passengerTextures().begin(), passengerTextures().end(), m->mainTexture),
+                passengerTextures().end());
+    const Transform& wait = first->transform();
+    const glm::vec3 zone = first->child(0)->transform().position();
+    const glm::vec3 expected = wait.position() + wait.rotation() * zoneFromWait;
+    EXPECT_NEAR(glm::distance(zone, expected), 0, 1e-3f);
+  }
 }
 
 // The rickshaw's boarding path: from beside it onto the step by seat 1 (vehicle-local metres).

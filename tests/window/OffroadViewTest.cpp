@@ -12,11 +12,11 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/SettingsStore.h"
-#include "vehicle/SmooothFollow.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "state/SettingsKeys.h"
 #include "state/constants.h"
+#include "vehicle/SmooothFollow.h"
 
 namespace fm::test {
 namespace {
@@ -111,6 +111,10 @@ TEST_F(OffroadViewTest, RickshawModelDrawsOverItsPhysicsBody) {
   GameObject* hud = engine->findByName("HUD");
   ASSERT_TRUE(hud);
   hud->setActive(false);
+  // Nor the guide arrow, which glides down out of the HUD's band in these close views.
+  GameObject* arrow = engine->findByName("Arrow");
+  ASSERT_TRUE(arrow);
+  arrow->setActive(false);
   Camera* camera = Camera::main(*engine);
   const Transform& body = vehicle->transform();
   // The physics: the chassis box and each wheel's sphere, in world space.

@@ -12,6 +12,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
+#include "platform/render/ModelLibrary.h"
 
 namespace fm {
 
@@ -45,11 +47,31 @@ GameObject* buildMenuVehicle(Engine& engine, GameObject& holder, VehicleMode mod
 }
 
 Template streetCarTemplate(int index) {
-  static constexpr std::array<glm::vec3, 4> kPaint{{
-      {0.75f, 0.12f, 0.10f}, {0.92f, 0.92f, 0.90f}, {0.15f, 0.25f, 0.55f}, {0.95f, 0.75f, 0.10f}}};
+  static constexpr std::array<glm::vec3, 4> kPaint{
+      {{0.75f, 0.12f, 0.10f}, {0.92f, 0.92f, 0.90f}, {0.15f, 0.25f, 0.55f}, {0.95f, 0.75f, 0.10f}}};
+  // The city's traffic: hatchback, taxi, van and bus.
+  static const char* const kKitNodes[4] = {"car_hatchback", "car_taxi", "car_van", "car_bus"};
   const int i = ((index % 4) + 4) % 4;
   return Template("streetcar" + std::to_string(i), [i](Engine& e) {
     GameObject* root = e.createObject("streetcar" + std::to_string(i));
+    const ModelPtr kit = ModelLibrary::of(e).find("traffic_cars");
+    const int node = kit->loaded() ? kit->findNode(kKitNodes[i]) : -1;
+    if (node >= 0 && kit->nodes()[node].mesh >= 0) {
+      // The kit's meshes and materials as they are, so the street's cars draw with the city's.
+      auto show = [&](GameObject& holder, int mesh) {
+        for (const ModelPart& part : kit->meshes()[mesh].parts)
+          e.createObject(holder.name() + "." + part.material->name, &holder)
+              ->addComponent<MeshRenderer>(part.mesh, part.material);
+      };
+      show(*e.createObject(kKitNodes[i], root), kit->nodes()[node].mesh);
+      for (int child : kit->nodes()[node].children) {
+        if (kit->nodes()[child].mesh < 0) continue;
+        GameObject* wheel = e.createObject("wheel", root);
+        wheel->transform().setLocalPosition(glm::vec3(kit->nodeMatrix(child)[3]));
+        show(*wheel, kit->nodes()[child].mesh);
+      }
+      return root;
+    }
     ModelBuilder m(e, root);
     const MaterialPtr paint = makeMaterial(opaque(kPaint[i]), nullptr, "carpaint" + std::to_string(i));
     const MaterialPtr glass = makeMaterial({0.35f, 0.45f, 0.55f, 1}, nullptr, "carglass");

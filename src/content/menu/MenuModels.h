@@ -1,5 +1,5 @@
 // The models of the menu scene: the garage and street vehicles of both modes (the pipeline's
-// rickshaws), and stand-ins for the street's cars until the pipeline has cars.
+// rickshaws), and the street's cars (the city's traffic models).
 //
 // A vehicle is the rickshaw model of its mode under a holder whose own axes the game turns or drives
 // along (the garage turns its models about local Z, the street vehicle drives along local up), so

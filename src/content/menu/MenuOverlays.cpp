@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "content/menu/GarageNudge.h"
+#include "content/menu/MenuPictures.h"
 #include "content/overlays/OverlayLook.h"
 #include "content/overlays/Overlays.h"
 #include "content/sounds/SoundMixer.h"
@@ -37,6 +39,8 @@ constexpr glm::vec4 kQuietButton{0.24f, 0.28f, 0.36f, 1.0f};
 constexpr glm::vec4 kMoney{0.55f, 0.95f, 0.45f, 1.0f};
 constexpr glm::vec4 kTrack{0.05f, 0.06f, 0.08f, 1.0f};
 constexpr glm::vec4 kLock{0.05f, 0.05f, 0.07f, 0.8f};
+constexpr glm::vec4 kCaptionBand{0.05f, 0.06f, 0.09f, 0.72f};
+constexpr glm::vec4 kShortOfMoney{1.0f, 0.42f, 0.36f, 1.0f};
 
 constexpr const char* kSoundOn = "icon_sound_on";
 constexpr const char* kSoundOff = "icon_sound_off";
@@ -163,12 +167,33 @@ GameObject* buildModeSelection(Engine& e) {
   GameObject* root = overlayRoot(e, "ModeSelection", OverlayNames::ModeMenuTag);
   auto* menu = root->addComponent<modeselection>();
   label(e, *root, "Title", "Choose your ride", 60, kTitle, {0.5f, 1}, {900, 100}, {0, -24});
-  for (auto [handler, caption, detail, x, method] :
-       {std::tuple{"CityMode", "City", "Auto-rickshaw fares through the city traffic", -250.0f, &modeselection::CityMode},
+  const TextureLibrary& pictures = TextureLibrary::of(e);
+  for (auto [handler, caption, detail, x, method, picture] :
+       {std::tuple{"CityMode", "City", "Auto-rickshaw fares through the city traffic", -250.0f,
+                   &modeselection::CityMode, MenuPictures::kCity},
         std::tuple{"OffroadMode", "Offroad", "Ten levels across hills, ponds and canyons", 250.0f,
-                   &modeselection::OffroadMode}}) {
-    Button* b = button(e, *root, handler, caption, {0.5f, 0.5f}, {420, 300}, {x, -10}, menu, method, false, 58);
-    label(e, b->gameObject(), "detail", detail, 24, kButtonText, {0.5f, 0}, {380, 90}, {0, 16})->setRaycastTarget(false);
+                   &modeselection::OffroadMode, MenuPictures::kOffroad}}) {
+    if (!pictures.contains(picture)) {
+      Button* b =
+          button(e, *root, handler, caption, {0.5f, 0.5f}, {420, 300}, {x, -10}, menu, method, false, 58);
+      label(e, b->gameObject(), "detail", detail, 24, kButtonText, {0.5f, 0}, {380, 90}, {0, 16})
+          ->setRaycastTarget(false);
+      continue;
+    }
+    // A taller card: the mode's picture on top with its line of detail across its foot, the caption
+    // under it.
+    Button* b =
+        button(e, *root, handler, caption, {0.5f, 0.5f}, {440, 400}, {x, -20}, menu, method, false, 58);
+    b->getComponent<Text>()->setAlignment(TextAlignment::LowerCenter);
+    Image* frame = panel(e, b->gameObject(), "pictureframe", {0.5f, 1}, {416, 290}, {0, -12}, kPanelInset);
+    frame->setDropShadow(0);
+    frame->setRaycastTarget(false);
+    icon(e, frame->gameObject(), "picture", picture, {0.5f, 0.5f}, {404, 278});
+    Image* band = panel(e, frame->gameObject(), "band", {0.5f, 0}, {404, 58}, {0, 6}, kCaptionBand);
+    band->setDropShadow(0);
+    band->setRaycastTarget(false);
+    label(e, band->gameObject(), "detail", detail, 22, kBodyText, {0.5f, 0.5f}, {390, 56})
+        ->setRaycastTarget(false);
   }
   button(e, *root, "Back", "Back", {0, 1}, {160, 70}, {24, -24}, menu, &modeselection::Back, true, 30);
   return root;
@@ -228,9 +253,29 @@ GameObject* buildPlayerSelection(Engine& e, VehicleMode mode) {
   label(e, *buytext, "price", "$0", 40, kMoney, {0.5f, 0.5f}, {220, 70});
   menu->buytext = buytext;
   GameObject* buyGroup = rectObject(e, *root, "buy", {0.5f, 0}, {240, 90}, {130, 30});
-  button(e, *buyGroup, "Buy", "Buy", {0.5f, 0.5f}, {240, 90}, {0, 0}, menu, &PlayerSelection::Buy, false, 40);
+  Button* buyButton = button(e, *buyGroup, "Buy", "Buy", {0.5f, 0.5f}, {240, 90}, {0, 0}, menu,
+                             &PlayerSelection::Buy, false, 40);
   menu->buy = buyGroup;
-  button(e, *root, "Next", "Next", {1, 0}, {220, 90}, {-30, 30}, menu, &PlayerSelection::Next, false, 40);
+  Button* next =
+      button(e, *root, "Next", "Next", {1, 0}, {220, 90}, {-30, 30}, menu, &PlayerSelection::Next, false, 40);
+
+  // What a press that cannot go through answers with; its listeners come after the handlers above.
+  auto* nudge = root->addComponent<GarageNudge>();
+  nudge->selection = menu;
+  nudge->price = buytext->getComponent<RectTransform>();
+  nudge->priceText = buytext->child(0)->getComponent<Text>();
+  Image* note = panel(e, *root, "missingpanel", {0.5f, 0}, {300, 50}, {-140, 120}, kPanelInset);
+  note->setRaycastTarget(false);
+  Text* missing = label(e, note->gameObject(), "missingtext", "", 28, kShortOfMoney, {0.5f, 0.5f}, {300, 50});
+  missing->setRaycastTarget(false);
+  nudge->missing = missing;
+  nudge->note = &note->gameObject();
+  nudge->pointer = icon(e, *root, "buypointer", "icon_left", {0.5f, 0}, {64, 64}, {320, 43}, kTitle)
+                       ->gameObject()
+                       .getComponent<RectTransform>();
+  nudge->buyFace = buyButton->getComponent<Image>();
+  buyButton->onClick().addListener(nudge, &GarageNudge::afterBuy);
+  next->onClick().addListener(nudge, &GarageNudge::afterNext);
   return root;
 }
 

@@ -1,12 +1,16 @@
 #include "content/menu/MenuScene.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <glm/gtx/quaternion.hpp>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "content/menu/MenuModels.h"
 #include "content/menu/MenuOverlays.h"
+#include "content/menu/MenuPictures.h"
 #include "content/meshes/MeshBuilder.h"
 #include "content/meshes/ModelBuilder.h"
 #include "content/overlays/Overlays.h"
@@ -25,11 +29,14 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RunCache.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TextureLibrary.h"
 
@@ -47,15 +54,101 @@ constexpr float kDiorama = 0.1f;
 // The garage stands far from the street, so neither camera sees the other set.
 constexpr glm::vec3 kGarage{100, 0, 0};
 constexpr float kVariantSpacing = 5;
-constexpr float kDisplayYaw = -30;  // the models show their front three-quarters to the camera
+constexpr float kTurntableTop = 0.12f;  // m: the vehicles stand on the turntables' decks
+constexpr float kDisplayYaw = -30;      // the models show their front three-quarters to the camera
 const glm::vec3 kCameraFromVariant{2.0f, 1.6f, 4.6f};
 const glm::vec3 kLookFromVariant{0.0f, 0.75f, 0.0f};
 
 MaterialPtr colour(glm::vec3 c, const char* name) { return makeMaterial({c, 1}, nullptr, name); }
 
-// One road segment: asphalt, kerbs and pavements, and a row of houses on each side, reaching from
-// its origin kSegmentLength along minus Z. Its trigger volume, tagged like the object, lies across
-// the road at the near end, so the street vehicle enters it as it drives onto the segment.
+using Color = MeshBuilder::Color;
+constexpr Color kPavement{178, 174, 166, 255};
+constexpr Color kKerb{205, 200, 190, 255};
+constexpr Color kVerge{80, 118, 62, 255};
+// The city's facade paints, so the menu street reads as a street of the same town.
+constexpr Color kFacades[] = {{222, 196, 150, 255}, {196, 110, 80, 255}, {236, 226, 200, 255},
+                              {120, 160, 170, 255}, {214, 160, 90, 255}, {160, 120, 150, 255},
+                              {200, 210, 150, 255}, {230, 200, 210, 255}};
+
+Color toColor(const glm::vec4& c) {
+  auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+  return {byte(c.r), byte(c.g), byte(c.b), 255};
+}
+
+// Appends the kit's node `name` at `pose` in its materials' colours, "facade" in `facade`. False when
+// the kit lacks it.
+bool appendNode(MeshBuilder& out, const Model& kit, const char* name, const glm::mat4& pose, Color facade) {
+  const int node = kit.findNode(name);
+  if (node < 0 || kit.nodes()[node].mesh < 0) return false;
+  const glm::mat4 placed = pose * kit.nodeMatrix(node);
+  for (const ModelPart& part : kit.meshes()[kit.nodes()[node].mesh].parts)
+    if (part.mesh)
+      out.append(*part.mesh, placed,
+                 part.material->name == "facade" ? facade : toColor(part.material->color));
+  return true;
+}
+
+// One side of a street segment, built once per run: the city's own shop-houses, flats and an
+// office, street lamps and trees from assets/city_buildings.glb, at the diorama's tenth. Without
+// the kit, plain blocks stand in.
+struct StreetDressing {
+  MeshPtr buildings;  // kerbs, pavements, verges, buildings and lamps in vertex colours
+  MeshPtr foliage;    // the tree tops, apart so that they keep their own material
+};
+
+StreetDressing dressStreet(Engine& e, int seed) {
+  const ModelPtr kit = ModelLibrary::of(e).find("city_buildings");
+  const Model* k = kit->loaded() ? kit.get() : nullptr;
+  MeshBuilder solid, leaves;
+  const glm::vec3 tenth(kDiorama);
+  for (float side : {-1.0f, 1.0f}) {
+    solid.box({0.6f, 0.04f, kSegmentLength}, MeshBuilder::pose({side * 0.8f, 0.02f, -kSegmentLength / 2}),
+              kPavement);
+    solid.box({0.05f, 0.045f, kSegmentLength}, MeshBuilder::pose({side * 0.52f, 0.022f, -kSegmentLength / 2}),
+              kKerb);
+    solid.box({3.0f, 0.02f, kSegmentLength}, MeshBuilder::pose({side * 2.6f, -0.01f, -kSegmentLength / 2}),
+              kVerge);
+    // The fronts face the road: +z of a kit building turned to minus side.
+    const float yaw = side > 0 ? -90.0f : 90.0f;
+    static const struct {
+      const char* node;
+      float length;  // along the street, units
+      float depth;
+    } kKinds[] = {
+        {"shophouse", 1.0f, 1.0f}, {"flats", 1.4f, 1.2f}, {"shophouse", 1.0f, 1.0f}, {"office", 1.6f, 1.6f}};
+    float z = -0.2f;
+    for (int b = 0; z > -kSegmentLength + 0.8f; ++b) {
+      const int pick = (seed * 5 + b * 3 + (side > 0 ? 1 : 0)) % 7;
+      const auto& kind = kKinds[pick % 4 == 3 && (b + seed) % 3 != 0 ? 0 : pick % 4];
+      if (z - kind.length < -kSegmentLength + 0.1f) break;
+      const float zc = z - kind.length / 2;
+      const glm::vec3 at{side * (1.15f + kind.depth / 2), 0.04f, zc};
+      const Color facade = kFacades[(seed * 3 + b * 5 + (side > 0 ? 2 : 0)) % std::size(kFacades)];
+      if (!k || !appendNode(solid, *k, kind.node, MeshBuilder::pose(at, {0, yaw, 0}, tenth), facade))
+        solid.box({kind.depth, 0.6f, kind.length}, MeshBuilder::pose(at + glm::vec3(0, 0.3f, 0)), facade);
+      z -= kind.length + 0.12f;
+    }
+    // Lamps at the kerb with their arms over the road, trees between them.
+    for (float l = -1.0f; l > -kSegmentLength; l -= 3.0f) {
+      const glm::vec3 lampAt{side * 0.6f, 0.04f, l};
+      if (k)
+        appendNode(solid, *k, "streetlamp", MeshBuilder::pose(lampAt, {0, yaw, 0}, tenth),
+                   {255, 255, 255, 255});
+      const glm::vec3 treeAt{side * 0.9f, 0.04f, l - 1.5f};
+      if (k)
+        appendNode(leaves, *k, "tree", MeshBuilder::pose(treeAt, {0, 47.0f * l, 0}, tenth),
+                   {255, 255, 255, 255});
+    }
+  }
+  StreetDressing d;
+  d.buildings = solid.build("menustreet");
+  if (!leaves.empty()) d.foliage = leaves.build("menutreetops");
+  return d;
+}
+
+// One road segment: asphalt, and the dressed pavements and houses on each side, reaching from its
+// origin kSegmentLength along minus Z. Its trigger volume, tagged like the object, lies across the
+// road at the near end, so the street vehicle enters it as it drives onto the segment.
 GameObject* buildSegment(Engine& e, const char* tag, float z, int seed) {
   GameObject* segment = e.createObject(tag);
   segment->setTag(tag);
@@ -70,25 +163,13 @@ GameObject* buildSegment(Engine& e, const char* tag, float z, int seed) {
              MeshBuilder::pose({0, 0, -kSegmentLength / 2}));
   segment->addComponent<MeshRenderer>(
       road.build("streetroad"), makeMaterial({1, 1, 1, 1}, TextureLibrary::of(e).find("road"), "streetroad"));
-  ModelBuilder m(e, segment);
-  const MaterialPtr kerb = colour({0.62f, 0.60f, 0.56f}, "streetkerb");
-  const MaterialPtr grass = colour({0.30f, 0.45f, 0.22f}, "streetgrass");
-  static const std::array<glm::vec3, 5> kWalls{{{0.85f, 0.62f, 0.42f},
-                                                {0.92f, 0.86f, 0.70f},
-                                                {0.60f, 0.72f, 0.78f},
-                                                {0.88f, 0.55f, 0.50f},
-                                                {0.75f, 0.80f, 0.60f}}};
-  for (float side : {-1.0f, 1.0f}) {
-    m.box("pavement", kerb, {side * 0.8f, 0.02f, -kSegmentLength / 2}, {0.6f, 0.04f, kSegmentLength});
-    m.box("verge", grass, {side * 2.6f, -0.01f, -kSegmentLength / 2}, {3.0f, 0.02f, kSegmentLength});
-    for (int k = 0; k < 6; ++k) {
-      const int pick = (seed * 7 + k * 3 + (side > 0 ? 1 : 0)) % static_cast<int>(kWalls.size());
-      const float height = 0.45f + 0.25f * static_cast<float>((seed + k * 5 + (side > 0 ? 2 : 0)) % 4);
-      const float zc = -1.0f - 2.0f * static_cast<float>(k);
-      m.box("house", colour(kWalls[pick], "streethouse"), {side * 1.75f, height / 2, zc}, {0.9f, height, 1.6f});
-      m.box("roof", colour({0.45f, 0.22f, 0.16f}, "streetroof"), {side * 1.75f, height + 0.03f, zc},
-            {1.0f, 0.06f, 1.7f});
-    }
+  const std::shared_ptr<const StreetDressing> dressing = RunCache::of(e).get<StreetDressing>(
+      "menu.street." + std::to_string(seed), [&e, seed] { return dressStreet(e, seed); });
+  GameObject* houses = e.createObject("houses", segment);
+  houses->addComponent<MeshRenderer>(dressing->buildings, makeMaterial({1, 1, 1, 1}, nullptr, "menustreet"));
+  if (dressing->foliage) {
+    GameObject* trees = e.createObject("treetops", segment);
+    trees->addComponent<MeshRenderer>(dressing->foliage, makeMaterial({1, 1, 1, 1}, nullptr, "foliage"));
   }
   return segment;
 }
@@ -159,18 +240,40 @@ Street buildStreet(Engine& e) {
   return s;
 }
 
+// A top node of `kit` as an object under `parent` at `at` (parent's axes), a child per material, so
+// that copies share the kit's meshes and materials.
+void placeNode(Engine& e, const Model& kit, const char* name, GameObject& parent, const glm::vec3& at) {
+  const int node = kit.findNode(name);
+  if (node < 0 || kit.nodes()[node].mesh < 0) {
+    e.log().warning(std::string("MENU: garage model has no node \"").append(name).append("\""));
+    return;
+  }
+  GameObject* o = e.createObject(name, &parent);
+  o->transform().setLocalPosition(at);
+  for (const ModelPart& part : kit.meshes()[kit.nodes()[node].mesh].parts)
+    e.createObject(std::string(name).append(".").append(part.material->name), o)
+        ->addComponent<MeshRenderer>(part.mesh, part.material);
+}
+
 // The garage room and both garage sets; fills the display's sets, points and camera.
 void buildGarage(Engine& e, vehiclesenabler& garage) {
   GameObject* room = e.createObject("garage");
   room->transform().setPosition(kGarage);
-  ModelBuilder m(e, room);
-  m.box("floor", colour({0.34f, 0.35f, 0.37f}, "garagefloor"), {0, -0.05f, 0}, {24, 0.1f, 14});
-  m.box("backwall", colour({0.72f, 0.66f, 0.56f}, "garagewall"), {0, 3, -4}, {24, 6, 0.2f});
-  for (float x : {-12.0f, 12.0f}) m.box("sidewall", colour({0.66f, 0.60f, 0.52f}, "garagewall"), {x, 3, 2}, {0.2f, 6, 12});
-  for (int k = 0; k < 3; ++k) {
-    const float x = (static_cast<float>(k) - 1) * kVariantSpacing;
-    m.cylinder("plinth", colour({0.20f, 0.21f, 0.24f}, "garageplinth"), {x, 0.02f, 0}, {3.4f, 0.06f, 3.4f});
-    m.box("stripe", colour({0.96f, 0.70f, 0.12f}, "garagestripe"), {x, 2.6f, -3.88f}, {2.6f, 0.12f, 0.02f});
+  const ModelPtr kit = ModelLibrary::of(e).find("garage");
+  if (kit->loaded()) {
+    // The workshop from assets/garage.glb; its turntable goes under each of the three bays.
+    for (const char* node : {"room", "workshop", "lamps"}) placeNode(e, *kit, node, *room, {0, 0, 0});
+    for (int k = 0; k < 3; ++k)
+      placeNode(e, *kit, "turntable", *room, {(static_cast<float>(k) - 1) * kVariantSpacing, 0, 0});
+  } else {
+    ModelBuilder m(e, room);
+    m.box("floor", colour({0.34f, 0.35f, 0.37f}, "garagefloor"), {0, -0.05f, 0}, {24, 0.1f, 14});
+    m.box("backwall", colour({0.72f, 0.66f, 0.56f}, "garagewall"), {0, 3, -4}, {24, 6, 0.2f});
+    for (float x : {-12.0f, 12.0f})
+      m.box("sidewall", colour({0.66f, 0.60f, 0.52f}, "garagewall"), {x, 3, 2}, {0.2f, 6, 12});
+    for (int k = 0; k < 3; ++k)
+      m.cylinder("plinth", colour({0.20f, 0.21f, 0.24f}, "garageplinth"),
+                 {(static_cast<float>(k) - 1) * kVariantSpacing, 0.05f, 0}, {3.4f, 0.1f, 3.4f});
   }
 
   // The models turn about their local Z, so each stands with local Z up.
@@ -181,7 +284,8 @@ void buildGarage(Engine& e, vehiclesenabler& garage) {
     set->transform().setPosition(kGarage);
     int k = 0;
     for (const VehicleVariant& v : vehicleVariants(mode)) {
-      const glm::vec3 at = kGarage + glm::vec3((static_cast<float>(k) - 1) * kVariantSpacing, 0.05f, 0);
+      const glm::vec3 at =
+          kGarage + glm::vec3((static_cast<float>(k) - 1) * kVariantSpacing, kTurntableTop, 0);
       GameObject* model = e.createObject(std::string(v.name), set);
       model->transform().setPosition(at);
       model->transform().setLocalRotation(zUp);
@@ -227,6 +331,7 @@ void buildMenuScene(Engine& e) {
   garage->mainmenurickshaw = street.vehicle;
   garage->menucamera = street.camera;
   buildGarage(e, *garage);
+  MenuPictures::build(e, *street.vehicle);
 
   GameObject* music = e.createObject("menusound");
   music->setTag("menusound");

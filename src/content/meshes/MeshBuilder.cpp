@@ -228,6 +228,32 @@ MeshPtr MeshBuilder::build(std::string name) const {
   return std::make_shared<Mesh>(std::move(name), vertices_, indices_);
 }
 
+MeshPtr MeshBuilder::patched(std::string name, const std::vector<MeshBuilder>& parts, float vanishError) {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
+  std::vector<MeshPatch> patches;
+  for (const MeshBuilder& part : parts) {
+    if (part.empty()) continue;
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    MeshPatch patch;
+    patch.boundsMin = glm::vec3(1e9f);
+    patch.boundsMax = glm::vec3(-1e9f);
+    for (const MeshVertex& v : part.vertices_) {
+      patch.boundsMin = glm::min(patch.boundsMin, v.position);
+      patch.boundsMax = glm::max(patch.boundsMax, v.position);
+      vertices.push_back(v);
+    }
+    const auto first = static_cast<std::uint32_t>(indices.size());
+    for (std::uint32_t i : part.indices_) indices.push_back(base + i);
+    patch.levels.push_back({first, static_cast<std::uint32_t>(part.indices_.size()), 0});
+    if (vanishError > 0) patch.levels.push_back({0, 0, vanishError});
+    patches.push_back(std::move(patch));
+  }
+  std::vector<std::uint32_t> patchIndices = indices;
+  return std::make_shared<Mesh>(std::move(name), std::move(vertices), std::move(indices), std::move(patches),
+                                std::move(patchIndices));
+}
+
 const MeshPtr& MeshBuilder::unitBox() {
   static const MeshPtr m = MeshBuilder().box({1, 1, 1}).build("box");
   return m;

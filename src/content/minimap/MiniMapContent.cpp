@@ -64,7 +64,33 @@ Button* roundButton(Engine& e, GameObject& parent, const char* handler, const ch
 
 }  // namespace
 
-umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 cornerOffset) {
+// Draws the drawn map through the map camera's eyes: the same view `lift` metres higher, over the
+// layer held at the world's height under the camera.
+class MapLens : public Component {
+ public:
+  Handle<Camera> source;
+  Handle<GameObject> layer;
+  float lift = 0;
+  std::function<float(float, float)> groundAt;
+
+  void lateUpdate() override {
+    Camera* from = source.get();
+    Camera* lens = getComponent<Camera>();
+    if (!from || !lens) return;
+    lens->setFieldOfView(from->fieldOfView());
+    lens->setNearClip(from->nearClip());
+    lens->setFarClip(from->farClip());
+    const glm::vec3 at = from->transform().position();
+    // Straight over the camera in the world (the camera is turned to look down, so not along its
+    // own up axis).
+    transform().setPosition(at + glm::vec3(0, lift, 0));
+    if (GameObject* l = layer.get())
+      l->transform().setPosition({0, lift + (groundAt ? groundAt(at.x, at.z) : 0.0f), 0});
+  }
+};
+
+umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 cornerOffset,
+                 const DrawnMap* drawn) {
   TexturePtr view = Texture::renderTarget(kViewTexture, kTexturePixels, kTexturePixels);
   TextureLibrary::of(e).add(view);
 
@@ -84,6 +110,25 @@ umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 corne
   camera->setMinimumObjectPixels(kSmallestMapObjectPixels);
   // The high tier's detail at every tier: coarser ground would rise over the tracks and yards.
   camera->setMaximumDetailPixels(4);
+  if (drawn && drawn->layer) {
+    // The camera stays for the icons' sake (their places come from its view); the lens draws.
+    GameObject* lensObject = e.createObject("MapLens", cameraObject);
+    lensObject->transform().setPosition(cameraObject->transform().position() + glm::vec3(0, drawn->lift, 0));
+    auto* lens = lensObject->addComponent<Camera>();
+    lens->setTargetTexture(view);
+    lens->setFieldOfView(camera->fieldOfView());
+    lens->setNearClip(camera->nearClip());
+    lens->setFarClip(camera->farClip());
+    lens->setClear(CameraClear::SolidColor);
+    lens->setBackgroundColor(camera->backgroundColor());
+    lens->setDepth(camera->depth());
+    camera->setEnabled(false);
+    auto* follow = lensObject->addComponent<MapLens>();
+    follow->source = camera;
+    follow->layer = drawn->layer;
+    follow->lift = drawn->lift;
+    follow->groundAt = drawn->groundAt;
+  }
 
   // The corner frame; the map area fills it and holds the picture and the icons.
   GameObject* corner = e.createObject("ZoomOutPanel", &hud);

@@ -4,6 +4,7 @@
 // of the icon indices below.
 #pragma once
 
+#include <functional>
 #include <glm/glm.hpp>
 
 namespace fm {
@@ -30,9 +31,20 @@ inline constexpr float kSmallestMapObjectPixels = 16;
 // Where the corner map sits by default: from the HUD's top left corner, under the money line.
 inline constexpr glm::vec2 kCornerOffset{24, -84};
 
+// A drawn map to show instead of the world seen from above: `layer`'s surface lies `lift` metres
+// over the world at local y 0; `groundAt` gives the world's height at x, z, where the layer is
+// held under the map camera so that the icons (placed on the world's heights) meet their places.
+struct DrawnMap {
+  GameObject* layer = nullptr;
+  float lift = 0;
+  std::function<float(float, float)> groundAt;
+};
+
 // Builds the map into the HUD panel `hud`, following `player`, its top left corner at `corner`
-// from the panel's top left.
-umMiniMap* build(Engine& engine, GameObject& hud, GameObject& player, glm::vec2 corner = kCornerOffset);
+// from the panel's top left. With `drawn`, the map camera keeps its place and view for the icons
+// but draws nothing: a lens `drawn.lift` over it draws the layer.
+umMiniMap* build(Engine& engine, GameObject& hud, GameObject& player, glm::vec2 corner = kCornerOffset,
+                 const DrawnMap* drawn = nullptr);
 // Puts `object` on the map with the icon `icon`, or as the player.
 void addItem(GameObject& object, int icon);
 void addPlayerItem(GameObject& vehicle);

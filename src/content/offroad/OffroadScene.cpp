@@ -10,7 +10,9 @@
 #include "content/meshes/ModelBuilder.h"
 #include "content/minimap/MiniMapContent.h"
 #include "content/offroad/OffroadAutopilot.h"
+#include "content/offroad/OffroadCliffs.h"
 #include "content/offroad/OffroadLayout.h"
+#include "content/offroad/OffroadMapLayer.h"
 #include "content/offroad/OffroadProps.h"
 #include "content/GameplayScriptHooks.h"
 #include "content/offroad/OffroadTerrain.h"
@@ -104,8 +106,10 @@ GameObject* buildOffroadDropPoint(Engine& e) {
 // Where the passengers go on the motorcycle rickshaw: the boarding path runs from beside its front
 // left wheel, along its side, up onto the step beside seat 1, just outside the canopy (a passenger
 // standing on the seat itself would put his head through it); sitting down moves him onto the seat.
+// The boarding path's first point, which the waiting passenger's place is measured from.
+constexpr glm::vec3 kBoardingStart{-2.2f, 0, 0.8f};
 constexpr VehicleLayout::Measures kPassengerPlaces{
-    .boardingPath = {glm::vec3(-2.2f, 0, 0.8f), glm::vec3(-1.4f, 0, -0.1f), glm::vec3(-0.95f, 0.1f, -0.5f),
+    .boardingPath = {kBoardingStart, glm::vec3(-1.4f, 0, -0.1f), glm::vec3(-0.95f, 0.1f, -0.5f),
                      glm::vec3(-0.8f, 0.25f, -0.55f)},
     .seat1 = {-0.28f, 0.62f, -0.55f},
     .seat2 = {0.28f, 0.62f, -0.55f},
@@ -188,11 +192,21 @@ void addSplashAndDust(Engine& e, GameObject& vehicle) {
   splash->droplets = droplets;
   splash->foam = foam;
 
-  // Unlit and thin, so that the low-poly puffs read as haze rather than as stones.
-  ParticleEmitter* dust = emitter("wheeldust", {0.72f, 0.62f, 0.48f, 0.28f}, 40);
-  dust->lifetime = 1.3f;
-  dust->startSize = 0.3f;
-  dust->endSize = 1.5f;
+  // Soft puffs: three crossed cards of a round, edge-fading sprite, seen from both sides, so that
+  // from any camera they read as haze thinning out as it spreads rather than as discs.
+  MeshBuilder cards;
+  // The upright cards stand at 45 degrees to the world's axes (particles keep the world's turn),
+  // so that a camera looking along a track that runs north, south, east or west sees neither edge
+  // on, as a streak.
+  for (const glm::vec3& turn : {glm::vec3(90, 45, 0), glm::vec3(-90, 45, 0), glm::vec3(90, 135, 0),
+                                glm::vec3(-90, 135, 0), glm::vec3(0, 0, 0), glm::vec3(180, 0, 0)})
+    cards.plane({1, 1}, 1, {1, 1}, MeshBuilder::pose({0, 0, 0}, turn));
+  ParticleEmitter* dust = emitter("wheeldust", {0.80f, 0.70f, 0.54f, 0.62f}, 40);
+  dust->mesh = cards.build("dustpuff");
+  dust->texture = ProceduralTextures::puff();
+  dust->lifetime = 1.4f;
+  dust->startSize = 0.5f;
+  dust->endSize = 1.9f;
   dust->gravity = 0.35f;
   dust->drag = 1.8f;
   auto* wheels = vehicle.addComponent<WheelDust>();
@@ -299,6 +313,7 @@ void buildOffroadScene(Engine& e) {
 
   OffroadTracks::build(e);
   OffroadProps::build(e);
+  OffroadCliffs::build(e);
   // Route signs beside the legs of the levels that start at slots 2 and 1.
   GameObject* arrows1 = e.createObject("arrows1");
   OffroadProps::addRouteSigns(e, *arrows1, 2);
@@ -352,7 +367,11 @@ void buildOffroadScene(Engine& e) {
   fixedView->setEnabled(false);
 
   const GameHud::Parts hud = GameHud::build(e);
-  MiniMapContent::build(e, *hud.panel, *vehicle.root);
+  MiniMapContent::DrawnMap drawnMap;
+  drawnMap.layer = OffroadMapLayer::build(e);
+  drawnMap.lift = OffroadMapLayer::kLift;
+  drawnMap.groundAt = [](float x, float z) { return OffroadTerrain::heightAt(x, z); };
+  MiniMapContent::build(e, *hud.panel, *vehicle.root, MiniMapContent::kCornerOffset, &drawnMap);
   OrbitCameraRig::build(e, *camera, *chase, *vehicle.root, *hud.panel,
                         OrbitCameraRig::standardViews(kCameraDistance, kCameraHeight));
   MiniMapContent::addPlayerItem(*vehicle.root);
@@ -377,8 +396,14 @@ void buildOffroadScene(Engine& e) {
   director->levelspickuppoint = pickups;
   director->levelsdroppoint = drops;
   director->playerlevelpos = slots;
-  director->person = firstPassengerTemplate(chase);
-  director->person2 = companionPassengerTemplate(chase);
+  // The passenger waits as far beyond the boarding path's start as the zone's centre lies short of
+  // it, so that the walk from the wait to the path is as long as from the middle of a rickshaw
+  // parked in the middle of the zone, and the rickshaw stops beside the passenger, not on them.
+  // While boarding the rickshaw faces the pickup's yaw - 90: the passenger's +z is the rickshaw's
+  // right and +x its back, so the zone lies -2 x the path start's side and length from the wait.
+  const glm::vec3 zoneFromWait{2 * kBoardingStart.z, 0, -2 * kBoardingStart.x};
+  director->person = firstPassengerTemplate(chase, 0.7f, zoneFromWait, true);
+  director->person2 = companionPassengerTemplate(chase, 0.7f, true);
   for (const VehicleVariant& variant : vehicleVariants(VehicleMode::Offroad))
     director->playertexture.push_back(ProceduralTextures::vehicleBody(variant));
   director->droppoint = Template("droppoint", buildOffroadDropPoint);

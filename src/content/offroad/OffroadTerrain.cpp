@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <memory>
@@ -130,8 +131,10 @@ glm::u8vec4 groundColour(float x, float z, float h) {
   const glm::vec3 rock(0.45f, 0.43f, 0.40f);
   const glm::vec3 sand(0.76f, 0.70f, 0.50f);
   glm::vec3 c = glm::mix(grass, dirt, 1 - smoothstep(kTrackHalfWidth, kTrackHalfWidth + 1.5f, track));
+  // The canyons' own stone, the cliff faces' sandstone, so the ground between them reads as one rock.
+  const glm::vec3 canyonRock(0.60f, 0.49f, 0.39f);
   for (const Canyon& k : kCanyons)
-    if (segmentDistance(p, k.from, k.to) < k.halfWidth + 2) c = rock;
+    if (segmentDistance(p, k.from, k.to) < k.halfWidth + 2) c = canyonRock;
   for (std::size_t i = 0; i < kPonds.size(); ++i)
     if (glm::length(p - kPonds[i].centre) < kPonds[i].radius + 3) c = sand;
   if (h > 12) c = glm::mix(c, rock, smoothstep(12, 30, h));
@@ -429,6 +432,14 @@ std::shared_ptr<const PendingGround> pendingGround(Engine& engine) {
 
 void OffroadTerrain::prepare(Engine& engine) {
   pendingGround(engine);
+}
+
+bool OffroadTerrain::ready(Engine& engine) {
+  return pendingGround(engine)->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+MeshPtr OffroadTerrain::mesh(Engine& engine) {
+  return pendingGround(engine)->get().mesh;
 }
 
 std::shared_ptr<const HeightGrid> OffroadTerrain::grid(Engine& engine) {

@@ -9,6 +9,8 @@
 #include <glm/glm.hpp>
 #include <memory>
 
+#include "platform/render/Mesh.h"
+
 namespace fm {
 
 class Engine;
@@ -41,6 +43,10 @@ class OffroadTerrain {
   // Starts building the ground's data (heights, mesh, the collider's grid) on worker threads, once
   // per run; build() waits for it. A load calls this first so the rest of it runs meanwhile.
   static void prepare(Engine& engine);
+  // Whether prepare()'s work has finished (starting it when nothing has), without waiting.
+  static bool ready(Engine& engine);
+  // The ground's mesh alone (waits for prepare()'s work): for pictures of the world elsewhere.
+  static MeshPtr mesh(Engine& engine);
   // The terrain object: mesh and height-field collider, a root named "Terrain".
   static GameObject* build(Engine& engine);
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/menu/MenuPictures.h"
 #include "content/overlays/LoadingCard.h"
 #include "content/overlays/OverlayLook.h"
 #include "content/sounds/SoundLibrary.h"
@@ -15,6 +16,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/render/TextureLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -173,7 +175,16 @@ GameObject* buildLevelSelection(Engine& e) {
   GameObject* root =
       overlayRoot(e, "LevelSelection", OverlayNames::LevelSelectionTag, OverlaySortOrder::kOverlay);
   auto* menu = root->addComponent<levelselection>();
+  // Over the menu's picture of the offroad hills when it has been taken, seen through a lighter dim.
+  const bool picture = TextureLibrary::of(e).contains(MenuPictures::kLevels);
+  if (picture)
+    fullScreen(e, *root, "Backdrop", {1, 1, 1, 1})->getComponent<Image>()->setSprite(MenuPictures::kLevels);
   GameObject* panel = dialog(e, *root, "Select Level", kTitle, {1040, 560});
+  if (picture) {
+    if (GameObject* dim = root->child(1))
+      dim->getComponent<Image>()->setColor({kDim.r, kDim.g, kDim.b, 0.3f});
+    panel->getComponent<Image>()->setColor({kPanel.r, kPanel.g, kPanel.b, 0.82f});
+  }
   const Handle<levelselection> target(menu);
   for (int k = 0; k < kLevels; ++k) {
     const int level = k + 1;

@@ -1,5 +1,6 @@
 #include "content/passengers/PassengerTemplates.h"
 
+#include <iterator>
 #include <string>
 
 #include "content/meshes/ModelBuilder.h"
@@ -9,8 +10,8 @@
 #include "passengers/changeanimations.h"
 #include "passengers/changeanimationsother.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/ClipPlayer.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/anim/ClipPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/paths/PathMover.h"
 #include "platform/physics/BoxCollider.h"
@@ -55,6 +56,15 @@ struct Look {
 const Look kFirstLook{"person_slim", 0};
 const Look kCompanionLook{"person_woman", 2};
 
+// The dyes a pair of offroad passengers is dressed in: a pair takes two of them a fixed odd step
+// apart, so its two never match, whichever pattern the director draws for each.
+constexpr glm::vec4 kDyes[] = {{0.86f, 0.22f, 0.20f, 1}, {0.20f, 0.42f, 0.82f, 1}, {0.96f, 0.76f, 0.20f, 1},
+                               {0.22f, 0.62f, 0.36f, 1}, {0.92f, 0.52f, 0.18f, 1}, {0.56f, 0.30f, 0.66f, 1},
+                               {0.18f, 0.66f, 0.70f, 1}, {0.90f, 0.48f, 0.66f, 1}};
+constexpr int kDyeCount = static_cast<int>(std::size(kDyes));
+// Counts the first passengers dressed in this run; its companion dyes by the same count.
+int gPairs = 0;
+
 void turnOffShadows(GameObject* o) {
   if (auto* r = o->getComponent<MeshRenderer>()) r->setCastShadows(false);
 }
@@ -69,14 +79,27 @@ float heightOf(const Model& model, const char* node) {
 // director places it at. Its first renderer is the clothes (shirt or tunic and sleeves), which the
 // director's texture dresses. The root's animator picks the clip ("death" shows "fall"); sitting
 // and lying down move the whole figure (PassengerPose).
-void buildBody(Engine& engine, GameObject* root, const Look& look) {
+// `dye`, when given, colours this figure's own copy of the clothes, which then wear the dyeable
+// cloth patterns.
+void buildBody(Engine& engine, GameObject* root, const Look& look, const glm::vec4* dye = nullptr) {
   GameObject* body = engine.createObject("body", root);
   body->transform().setLocalScale(glm::vec3(gUnit));
   const ModelPtr model = ModelLibrary::of(engine).find(look.model);
   std::vector<GameObject*> objects;
   model->instantiateInto(engine, *body, &objects);
-  if (auto* clothes = body->getComponentInChildren<MeshRenderer>(true); clothes && clothes->material()->name == "clothes")
-    clothes->material()->mainTexture = ProceduralTextures::clothes(look.clothes);
+  if (auto* clothes = body->getComponentInChildren<MeshRenderer>(true);
+      clothes && clothes->material()->name == "clothes") {
+    if (dye) {
+      const MaterialPtr shared = clothes->material();
+      auto own = std::make_shared<Material>(*shared);
+      own->color = *dye;
+      own->mainTexture = passengerTextures().front();
+      for (MeshRenderer* part : body->getComponentsInChildren<MeshRenderer>(true))
+        if (part->material() == shared) part->setMaterial(own);
+    } else {
+      clothes->material()->mainTexture = ProceduralTextures::clothes(look.clothes);
+    }
+  }
   if (ClipPlayer* clips = model->addClipPlayer(*root, objects)) {
     clips->animator = root->getComponent<Animator>();
     clips->mapPose("death", "fall");
@@ -115,9 +138,10 @@ void marker(Engine& engine, GameObject* zone, const char* name, glm::vec3 rgb) {
   turnOffShadows(m.cylinder("column", column, w(0, 4, 0), w(0.8f, 8, 0.8f), {}, root));
 }
 
-GameObject* pickupZone(Engine& engine, GameObject* root) {
+GameObject* pickupZone(Engine& engine, GameObject* root, const glm::vec3& offset) {
   GameObject* zone = engine.createObject("pickup", root);
   zone->setTag("pickup");
+  zone->transform().setLocalPosition(w(offset.x, offset.y, offset.z));
   auto* box = zone->addComponent<BoxCollider>();
   box->setTrigger(true);
   box->setSize(w(kPickupZoneWidth, kPickupZoneHeight, kPickupZoneWidth));
@@ -197,23 +221,26 @@ std::shared_ptr<AnimatorController> companionAnimatorController() {
 std::vector<TexturePtr> passengerTextures() {
   static const std::vector<TexturePtr> textures = [] {
     std::vector<TexturePtr> t;
-    for (int i = 0; i < kPassengerTextures; ++i) t.push_back(ProceduralTextures::clothes(i));
+    for (int i = 0; i < kPassengerTextures; ++i) t.push_back(ProceduralTextures::clothPattern(i));
     return t;
   }();
   return textures;
 }
 
-Template firstPassengerTemplate(Handle<SmooothFollow> camera, float placedScale) {
-  return Template("person", [camera, placedScale](Engine& engine) {
+Template firstPassengerTemplate(Handle<SmooothFollow> camera, float placedScale, const glm::vec3& zoneOffset,
+                                bool dyed) {
+  return Template("person", [camera, placedScale, zoneOffset, dyed](Engine& engine) {
     UnitScope unit(placedScale);
     GameObject* root = engine.createObject("person");
     root->setTag("person1");
-    pickupZone(engine, root);
+    pickupZone(engine, root, zoneOffset);
     root->addComponent<Animator>()->setRuntimeAnimatorController(passengerAnimatorController());
     // The mover comes before the passenger component, so that once seated the pin to the seat is
     // the last word in each frame.
     PathMover* mover = walker(root);
-    buildBody(engine, root, kFirstLook);
+    if (dyed) ++gPairs;
+    const glm::vec4 dye = kDyes[(2 * gPairs) % kDyeCount];
+    buildBody(engine, root, kFirstLook, dyed ? &dye : nullptr);
     shadow(engine, root);
     auto* passenger = root->addComponent<changeanimations>();
     passenger->spline1 = mover;
@@ -223,15 +250,16 @@ Template firstPassengerTemplate(Handle<SmooothFollow> camera, float placedScale)
   });
 }
 
-Template companionPassengerTemplate(Handle<SmooothFollow> camera, float placedScale) {
-  return Template("person2", [camera, placedScale](Engine& engine) {
+Template companionPassengerTemplate(Handle<SmooothFollow> camera, float placedScale, bool dyed) {
+  return Template("person2", [camera, placedScale, dyed](Engine& engine) {
     UnitScope unit(placedScale);
     GameObject* root = engine.createObject("person2");
     root->setTag("pickup2");
     shadow(engine, root);
     root->addComponent<Animator>()->setRuntimeAnimatorController(passengerAnimatorController());
     PathMover* mover = walker(root);
-    buildBody(engine, root, kCompanionLook);
+    const glm::vec4 dye = kDyes[(2 * gPairs + 5) % kDyeCount];
+    buildBody(engine, root, kCompanionLook, dyed ? &dye : nullptr);
     auto* passenger = root->addComponent<changeanimationsother>();
     passenger->spline2 = mover;
     passenger->smooth = sceneCamera(engine, camera);

@@ -7,13 +7,15 @@
 //                              the body, whose first renderer wears the clothes texture
 //   companionPassengerTemplate()  root "person2", tag "pickup2": changeanimationsother, Animator, the
 //                              path mover `spline2`; child 0 its ground shadow; child 1 the body
-//   passengerTextures()        GameManager::personmaterial: four clothes textures (indexes 0..3)
+//   passengerTextures()        GameManager::personmaterial: four cloth patterns (indexes 0..3)
+//                              that the dyed passengers' material colour tints
 //   companionAnimatorController()  GameManager::person2anim
 //
 // Figures are built 1 / 0.7 times their size in the world, because the director scales each
 // placed passenger to 0.7: a passenger stands 1.7 m tall and its pickup zone is 8 m across.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
 
@@ -29,8 +31,14 @@ class SmooothFollow;
 // `camera` is the scene's chase camera that the passenger's leaving slows down; when it is null,
 // the first SmooothFollow of the scene at the time the passenger is placed is used.
 // `placedScale` is the scale the director places a passenger at (0.7 offroad, 1 in the city).
-Template firstPassengerTemplate(Handle<SmooothFollow> camera = nullptr, float placedScale = 0.7f);
-Template companionPassengerTemplate(Handle<SmooothFollow> camera = nullptr, float placedScale = 0.7f);
+// `zoneOffset` puts the pickup zone that far from where the passenger waits (world metres in the
+// passenger's axes), so that the vehicle parks beside the passenger rather than on them. `dyed`
+// dresses the pair from a palette of dyes, two apart that never match, over the cloth patterns of
+// passengerTextures() (the director's textures keep the dye).
+Template firstPassengerTemplate(Handle<SmooothFollow> camera = nullptr, float placedScale = 0.7f,
+                                const glm::vec3& zoneOffset = glm::vec3(0), bool dyed = false);
+Template companionPassengerTemplate(Handle<SmooothFollow> camera = nullptr, float placedScale = 0.7f,
+                                    bool dyed = false);
 
 // A pedestrian of one of four looks, life size, tagged "pedestrian": Animator ("walk", "idle",
 // "death"), child 0 its figure, and its body's BoxCollider. The city adds the walker, the trigger

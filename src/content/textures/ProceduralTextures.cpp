@@ -186,6 +186,67 @@ TexturePtr ProceduralTextures::clothes(int variant) {
   });
 }
 
+TexturePtr ProceduralTextures::clothPattern(int variant) {
+  const int v = wrap(variant, kClothPatterns);
+  return paint("clothpattern" + std::to_string(v), 64, true, [&](int x, int y) {
+    float shade = 1;
+    switch (v) {
+      case 0:
+        break;  // plain
+      case 1:
+        if ((y / 6) % 2) shade = 0.62f;
+        break;  // stripes
+      case 2:
+        if (((x / 8) + (y / 8)) % 2) shade = 0.7f;
+        break;  // checks
+      case 3:
+        if ((x % 16 < 3) || (y % 16 < 3)) shade = 0.55f;
+        break;  // plaid lines
+    }
+    return toPixel(Rgb(shade * (0.88f + 0.12f * random01(x, y, 60u + v))));  // woven grain
+  });
+}
+
+TexturePtr ProceduralTextures::strata() {
+  constexpr int kSize = 128;
+  // Bands down the texture (v runs down a cliff face): their colours and where each ends, 0..1.
+  static constexpr struct {
+    float end;
+    Rgb colour;
+  } kBands[] = {
+      {0.10f, {0.70f, 0.56f, 0.42f}}, {0.18f, {0.56f, 0.44f, 0.36f}}, {0.34f, {0.78f, 0.64f, 0.48f}},
+      {0.40f, {0.46f, 0.38f, 0.33f}}, {0.58f, {0.68f, 0.52f, 0.40f}}, {0.66f, {0.82f, 0.70f, 0.54f}},
+      {0.80f, {0.58f, 0.46f, 0.38f}}, {0.88f, {0.74f, 0.60f, 0.46f}}, {1.00f, {0.52f, 0.42f, 0.35f}}};
+  return paint("strata", kSize, true, [](int x, int y) {
+    // The bands waver a little across, as bedding does.
+    const float wave =
+        0.03f * std::sin(x * 6.2831853f / kSize * 2) + 0.015f * tiledFractal(x, y, kSize, 8, 81u);
+    const float v = std::fmod(static_cast<float>(y) / kSize + wave + 1.0f, 1.0f);
+    Rgb c = kBands[0].colour;
+    for (const auto& band : kBands)
+      if (v < band.end) {
+        c = band.colour;
+        break;
+      }
+    c *= 0.8f + 0.3f * tiledFractal(x, y, kSize, 16, 82u);
+    // Cracks: thin dark lines down the face every so often.
+    if (random01(x / 2, y / 24, 83u) > 0.94f) c *= 0.7f;
+    return toPixel(c);
+  });
+}
+
+TexturePtr ProceduralTextures::puff() {
+  constexpr int kSize = 64;
+  auto t = paint("puff", kSize, false, [](int x, int y) {
+    const glm::vec2 d = (glm::vec2(x, y) + 0.5f) / (kSize / 2.0f) - 1.0f;
+    const float r = glm::length(d);
+    // A smooth bell with a little grain, so that overlapping puffs read as one cloud.
+    const float a = r >= 1 ? 0 : (1 - r * r) * (1 - r * r) * (0.85f + 0.15f * random01(x / 4, y / 4, 70u));
+    return glm::u8vec4(255, 255, 255, static_cast<std::uint8_t>(a * 255 + 0.5f));
+  });
+  return t;
+}
+
 TexturePtr ProceduralTextures::road() {
   constexpr int kSize = 256;
   return paint("road", kSize, true, [](int x, int y) {

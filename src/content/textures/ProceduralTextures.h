@@ -1,6 +1,6 @@
 // The game's textures, drawn in code: vehicle body paints, passenger clothes, road, dirt, grass and
-// water tiles, the plain UI sprites (disc, rounded panel, arrow) and the icons of the HUD and menus. Deterministic: the same
-// variant always gives the same pixels.
+// water tiles, the plain UI sprites (disc, rounded panel, arrow) and the icons of the HUD and menus.
+// Deterministic: the same variant always gives the same pixels.
 //
 // Names in the texture library: "body_" + each vehicle variant's name ("body_city0", "body_offroad2"),
 // "clothes0".."clothes7", "road", "dirt", "grass",
@@ -25,6 +25,14 @@ class ProceduralTextures {
   // Vehicle paint: the variant's body colour with its trim as a stripe, and panel lines.
   static TexturePtr vehicleBody(const VehicleVariant& variant);
   static TexturePtr clothes(int variant);
+  // The cloth patterns a material colour dyes (plain, stripes, checks, plaid), near white with a
+  // grey pattern: "clothpattern0".."clothpattern3".
+  static constexpr int kClothPatterns = 4;
+  static TexturePtr clothPattern(int variant);
+  // Canyon rock: bands of sandstone and darker shale along u, weathered, seamless.
+  static TexturePtr strata();
+  // A soft round puff on transparent (alpha falls off smoothly to the edge): dust and haze.
+  static TexturePtr puff();
   // Tiles: asphalt with edge lines and a dashed centre line along v; the others seamless.
   static TexturePtr road();
   static TexturePtr dirt();

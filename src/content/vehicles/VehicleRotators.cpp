@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/meshes/ModelBuilder.h"
+#include "content/vehicles/GuideArrowClearance.h"
 #include "passengers/IKScript.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/WheelCollider.h"
@@ -117,6 +118,7 @@ GameObject* addGuideArrow(Engine& engine, GameObject& vehicle, float height) {
                            model.cone("head", paint, {0, 0, 0.35f}, {0.45f, 0.45f, 0.45f}, {90, 0, 0}, flat)})
     part->getComponent<MeshRenderer>()->setCastShadows(false);
   arrow->addComponent<Arrow>();
+  arrow->addComponent<GuideArrowClearance>();
   return arrow;
 }
 
