@@ -351,6 +351,7 @@ class SceneWorld : public btDiscreteDynamicsWorld {
   std::vector<btRigidBody*> bodies_;               // every rigid body in the world, of any kind
   std::vector<btCollisionObject*> movingObjects_;  // not static and not rigid bodies (carried triggers)
   std::vector<btCollisionObject*> candidates_;
+};
 
 // The closest still scenery along a sphere's sweep (see sphereCastStatic).
 struct StillSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
