@@ -151,7 +151,6 @@ void Engine::runAwake(Component& c) {
 
 void Engine::flushAwake() {
   // Create steps may instantiate more; those join the end of this list.
-  Handle<Component> h;
   for (std::size_t i = 0; i < pendingAwake_.size(); ++i) {
     Component* c = pendingAwake_[i];
     runAwake(*c);
