@@ -26,23 +26,23 @@ std::string prelude(GLenum type) {
   return p;
 }
 
-GLuint compile(GLenum type, const char* source, const char* what, Log& log) {
+GLuint compile(GLenum type, const char* source) {
   GLuint s = glCreateShader(type);
   const std::string head = prelude(type);
   const char* parts[] = {head.c_str(), source};
   glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char message[2048] = {};
-    glGetShaderInfoLog(s, sizeof message, nullptr, message);
-    log.warning(std::string("RENDER: the ") + what + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-                " shader does not compile: " + message);
-    glDeleteShader(s);
-    return 0;
-  }
   return s;
+}
+
+// A shader's own complaint, asked for only once linking failed.
+std::string compileError(GLuint shader) {
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return {};
+  char message[2048] = {};
+  glGetShaderInfoLog(shader, sizeof message, nullptr, message);
+  return message;
 }
 
 }  // namespace
@@ -52,29 +52,34 @@ void GlProgram::setDialect(Dialect d, bool clips) {
   clipDistances = clips;
 }
 
+// The compile status is asked for only when the link fails: each question makes the driver finish
+// the compile there and then (in a browser, a round trip to its GPU process), where asking once for
+// the link lets it compile every shader of the start-up in one go.
 GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const char* what, Log& log) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, what, log);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, what, log);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return;
-  }
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
   id_ = glCreateProgram();
   glAttachShader(id_, vs);
   glAttachShader(id_, fs);
   glLinkProgram(id_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
   GLint ok = 0;
   glGetProgramiv(id_, GL_LINK_STATUS, &ok);
   if (!ok) {
-    char message[2048] = {};
-    glGetProgramInfoLog(id_, sizeof message, nullptr, message);
-    log.warning(std::string("RENDER: the ") + what + " program does not link: " + message);
+    const std::string vertexError = compileError(vs), fragmentError = compileError(fs);
+    if (!vertexError.empty())
+      log.warning(std::string("RENDER: the ") + what + " vertex shader does not compile: " + vertexError);
+    if (!fragmentError.empty())
+      log.warning(std::string("RENDER: the ") + what + " fragment shader does not compile: " + fragmentError);
+    if (vertexError.empty() && fragmentError.empty()) {
+      char message[2048] = {};
+      glGetProgramInfoLog(id_, sizeof message, nullptr, message);
+      log.warning(std::string("RENDER: the ") + what + " program does not link: " + message);
+    }
     glDeleteProgram(id_);
     id_ = 0;
   }
+  glDeleteShader(vs);
+  glDeleteShader(fs);
 }
 
 GLint GlProgram::uniform(const char* name) const {
