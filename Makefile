@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Extra configure options; CI passes -DCMAKE_COMPILE_WARNING_AS_ERROR=ON to keep the build warning-free.
 CMAKE_FLAGS ?=
 
-.PHONY: run test bench demo deps build build-debug clean assets
+.PHONY: run test bench demo deps build build-debug clean assets autopilot-seeds
 
 deps:
 	@tools/install-deps.sh
@@ -24,6 +24,10 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
+
+# The city autopilot on seeds 1 to 50: how many made all 20 deliveries, and the slowest leg.
+autopilot-seeds: build
+	@bench/run-autopilot-seeds.sh $(BUILD)/faremeter 1 50 20
 
 # Rebuilds the models from their Blender scripts (installs Blender when missing). The .glb files are
 # committed: nothing else needs Blender.

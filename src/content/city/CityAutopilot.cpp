@@ -48,6 +48,11 @@ void CityAutopilot::onEnable() {
   havePosition_ = false;
   odometer_ = 0;
   waited_ = 0;
+  backoffs_ = 0;
+  triesInARow_ = 0;
+  backingOff_ = 0;
+  remainingAtBackoff_ = 1e9f;
+  resetProgress();
   planned_.reset();
   if (auto* vehicle = getComponent<VehicleController>()) vehicle->useKitControls = false;
 }
@@ -65,6 +70,11 @@ GameObject* CityAutopilot::objective() const {
   if (constants::dropinstantiated)
     if (GameObject* zone = engine().findWithTag("droppoint")) return zone;
   return nullptr;
+}
+
+void CityAutopilot::resetProgress() {
+  bestRemaining_ = 1e9f;
+  sinceCloser_ = 0;
 }
 
 void CityAutopilot::drive(float throttle, float brake, float steer) {
@@ -114,6 +124,8 @@ void CityAutopilot::fixedUpdate() {
   GameObject* target = objective();
   if (!body || body->isKinematic() || !target) {
     planned_.reset();
+    backingOff_ = 0;
+    resetProgress();
     drive(0, 0, 0);
     return;
   }
@@ -123,6 +135,7 @@ void CityAutopilot::fixedUpdate() {
   if (planned_.get() != target || glm::length(goal - plannedGoal_) > 2 || route_.empty()) {
     planned_ = target;
     plan(here, yaw, goal);
+    resetProgress();
     if (route_.empty()) {
       drive(0, 0, 0);
       return;
@@ -134,7 +147,20 @@ void CityAutopilot::fixedUpdate() {
 
   const glm::vec2 park = route_.back();
   const float toPark = glm::length(park - here);
+  if (backingOff_ > 0) {
+    // Held brake at a standstill selects reverse, which it then drives; the throttle of the
+    // normal driving below turns the gearbox forward again.
+    backingOff_ -= time().deltaTime();
+    drive(0, 1, backOffSteer_);
+    if (backingOff_ <= 0) {
+      plan(here, yaw, goal);  // from where it now stands, facing as it now does
+      resetProgress();
+    }
+    return;
+  }
   if (next_ + 1 >= route_.size() && toPark < arrivalRadius) {
+    resetProgress();
+    triesInARow_ = 0;
     drive(0, speed > kStoppedSpeed && along > 0 ? 1.0f : 0.0f, 0);
     return;
   }
@@ -160,10 +186,37 @@ void CityAutopilot::fixedUpdate() {
     const glm::vec2 out = route_[next_ + 1] - aim;
     const float cosine = glm::dot(in, out) / std::max(1e-3f, glm::length(in) * glm::length(out));
     if (cosine < 0.7f)
-      wanted = std::min(wanted, std::sqrt(cornerSpeed * cornerSpeed + 2 * stopDeceleration * std::max(0.0f, toAim - 3)));
+      wanted = std::min(
+          wanted, std::sqrt(cornerSpeed * cornerSpeed + 2 * stopDeceleration * std::max(0.0f, toAim - 3)));
   }
-  const float remaining = toAim + CityRoutes::length(aim, {route_.begin() + static_cast<std::ptrdiff_t>(next_) + 1, route_.end()});
-  wanted = std::min(wanted, std::sqrt(2 * stopDeceleration * std::max(0.0f, remaining - arrivalRadius * 0.5f)) + 0.8f);
+  const float remaining =
+      toAim +
+      CityRoutes::length(aim, {route_.begin() + static_cast<std::ptrdiff_t>(next_) + 1, route_.end()});
+  // Not getting closer: traffic that never clears, or a crash that left it nosed into a wall or a
+  // car with the wheels turning in vain.
+  if (remaining < bestRemaining_ - 1) {
+    bestRemaining_ = remaining;
+    sinceCloser_ = 0;
+  } else {
+    sinceCloser_ += time().deltaTime();
+  }
+  if (remaining < remainingAtBackoff_ - 10) triesInARow_ = 0;  // got well clear: tries start over
+  if (sinceCloser_ > stuckAfter) {
+    // Reversing with the wheels turned away from the aim swings the nose toward it; every other
+    // try turns the other way, in case that side is what holds it.
+    const float side = error >= 0 ? -1.0f : 1.0f;
+    backOffSteer_ = triesInARow_ % 2 == 0 ? side : -side;
+    backingOff_ = backOffTime * (1 + 0.5f * static_cast<float>(std::min(triesInARow_, 4)));
+    ++triesInARow_;
+    ++backoffs_;
+    remainingAtBackoff_ = remaining;
+    stuck_ = 0;
+    resetProgress();
+    drive(0, 1, backOffSteer_);
+    return;
+  }
+  wanted = std::min(
+      wanted, std::sqrt(2 * stopDeceleration * std::max(0.0f, remaining - arrivalRadius * 0.5f)) + 0.8f);
   if (std::abs(error) > 45) wanted = std::min(wanted, std::abs(error) > 100 ? kTurnRoundSpeed : cornerSpeed);
 
   const float obstacle = stuck_ > kGiveWayLimit ? 1e9f : obstacleAhead(here, forward);
@@ -195,6 +248,7 @@ void CityAutopilot::describe(FieldList& fields) const {
   fields.add("waited", waited_);
   fields.add("waypoint", static_cast<int>(next_));
   fields.add("waypoints", static_cast<int>(route_.size()));
+  fields.add("backoffs", backoffs_);
 }
 
 }  // namespace fm
