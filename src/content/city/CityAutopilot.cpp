@@ -24,6 +24,7 @@ constexpr float kSteerPerDegree = 1.0f / 25;
 // standstill, select reverse.
 constexpr float kStoppedSpeed = 0.6f;
 constexpr float kWaypointReached = 3.5f;  // metres
+constexpr float kSteerLookAhead = 10;     // metres down the leg that the steering aims for
 constexpr float kTurnRoundSpeed = 3;      // m/s while turning round on the spot's street
 constexpr float kKeepClear = 5.5f;        // metres kept to whatever is ahead when stopped
 constexpr float kCarHalfLength = 2.5f;
@@ -106,9 +107,11 @@ float CityAutopilot::obstacleAhead(const glm::vec2& here, const glm::vec2& forwa
     } else if (o->getComponent<collisioncheck>()) {
       const glm::vec2 at = flat(o->transform().position());
       check(at, kCarHalfWidth, kCarHalfLength);
-      // Where a moving car will be in a second: one coming across is waited for.
+      // Where a moving car will be over the next two seconds: one coming across is waited for
+      // (checked every half second, about a car's length at town speeds).
       if (const PathMover* mover = o->getComponent<PathMover>(); mover && mover->isMoving())
-        check(at + flat(o->transform().forward()) * mover->speed, kCarHalfWidth, kCarHalfLength);
+        for (const float seconds : {0.5f, 1.0f, 1.5f, 2.0f})
+          check(at + flat(o->transform().forward()) * mover->speed * seconds, kCarHalfWidth, kCarHalfLength);
     }
   }
   return nearest;
@@ -176,7 +179,20 @@ void CityAutopilot::fixedUpdate() {
   }
   const glm::vec2 aim = route_[next_];
   const float toAim = glm::length(aim - here);
-  const float error = deltaAngle(yaw, glm::degrees(std::atan2(aim.x - here.x, aim.y - here.y)));
+  // Steer for a point a little ahead on the leg toward the waypoint rather than for the waypoint
+  // itself: off the line (wide out of a turn round), heading for a waypoint a block away barely
+  // turns back toward the lane before the kerb or a building's corner.
+  glm::vec2 steerAt = aim;
+  if (next_ > 0) {
+    const glm::vec2 from = route_[next_ - 1];
+    const float legLength = glm::length(aim - from);
+    if (legLength > 1e-3f) {
+      const glm::vec2 direction = (aim - from) / legLength;
+      const float at = glm::dot(here - from, direction) + kSteerLookAhead;
+      if (at < legLength) steerAt = from + direction * std::max(at, 0.0f);
+    }
+  }
+  const float error = deltaAngle(yaw, glm::degrees(std::atan2(steerAt.x - here.x, steerAt.y - here.y)));
   const float steer = std::clamp(error * kSteerPerDegree, -1.0f, 1.0f);
 
   // Speed: the corner at the next waypoint, the stop at the kerb, whatever is in the way.
