@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Extra configure options; CI passes -DCMAKE_COMPILE_WARNING_AS_ERROR=ON to keep the build warning-free.
 CMAKE_FLAGS ?=
 
-.PHONY: run test bench demo deps build build-debug clean assets autopilot-seeds
+.PHONY: run test bench demo deps build build-debug clean assets autopilot-seeds crash-test fault-test soak fuzz fuzz-smoke
 
 deps:
 	@tools/install-deps.sh
@@ -28,6 +28,12 @@ bench: build
 # The city autopilot on seeds 1 to 50: how many made all 20 deliveries, and the slowest leg.
 autopilot-seeds: build
 	@bench/run-autopilot-seeds.sh $(BUILD)/faremeter 1 50 20
+
+# The crash test: KILLS runs of the game killed with SIGKILL, the store checked after each
+# (tests/crash/crash_test.cpp). CI runs 100 of them through CTest.
+KILLS ?= 2000
+crash-test: build
+	@$(BUILD)/tests/crash_test $(BUILD)/faremeter $(BUILD)/tests/libfmfault.so tests/crash $(KILLS)
 
 # Rebuilds the models from their Blender scripts (installs Blender when missing). The .glb files are
 # committed: nothing else needs Blender.
