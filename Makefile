@@ -35,6 +35,10 @@ KILLS ?= 2000
 crash-test: build
 	@$(BUILD)/tests/crash_test $(BUILD)/faremeter $(BUILD)/tests/libfmfault.so tests/crash $(KILLS)
 
+# Fault injection: every file operation of a store commit failing, or the game killed before it.
+fault-test: build
+	@$(BUILD)/tests/fault_test $(BUILD)/faremeter $(BUILD)/tests/libfmfault.so tests/crash
+
 # Rebuilds the models from their Blender scripts (installs Blender when missing). The .glb files are
 # committed: nothing else needs Blender.
 assets:
