@@ -23,7 +23,7 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
+	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
 
 # The city autopilot on seeds 1 to 50: how many made all 20 deliveries, and the slowest leg.
 autopilot-seeds: build
@@ -38,6 +38,10 @@ crash-test: build
 # Fault injection: every file operation of a store commit failing, or the game killed before it.
 fault-test: build
 	@$(BUILD)/tests/fault_test $(BUILD)/faremeter $(BUILD)/tests/libfmfault.so tests/crash
+
+# The long soak: 1,000 city deliveries and 100 offroad levels in one process, memory sampled.
+soak: build
+	@$(BUILD)/bench/soak 1000 10
 
 # Rebuilds the models from their Blender scripts (installs Blender when missing). The .glb files are
 # committed: nothing else needs Blender.
