@@ -43,6 +43,14 @@ fault-test: build
 soak: build
 	@$(BUILD)/bench/soak 1000 10
 
+# Fuzzers (libFuzzer under ASan and UBSan, built with clang in build-fuzz): the play-script
+# runner, the settings store's load and the glTF loader. fuzz-smoke is CI's short run of each.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	@tools/run-fuzzers.sh $(FUZZ_SECONDS) build-fuzz
+fuzz-smoke: deps
+	@tools/run-fuzzers.sh 20 build-fuzz
+
 # Rebuilds the models from their Blender scripts (installs Blender when missing). The .glb files are
 # committed: nothing else needs Blender.
 assets:

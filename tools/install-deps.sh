@@ -10,6 +10,7 @@ packages=(
   libbullet-dev libtinygltf-dev
   libsdl2-dev libepoxy-dev libopenal-dev libstb-dev fonts-dejavu-core
   xvfb xauth python3
+  clang libclang-rt-14-dev
 )
 
 missing=()
