@@ -25,8 +25,11 @@ TEST(AutopilotPlanTest, TheCityRunTakesOneToAHundredThousandDeliveries) {
     std::string error;
     const bool ok = parseAutopilotPlan(c.text, plan, error);
     EXPECT_EQ(ok, c.deliveries > 0) << error;
-    if (ok) EXPECT_EQ(plan.cityDeliveries, c.deliveries);
-    if (!ok) EXPECT_NE(error.find("1 to 100000"), std::string::npos) << error;
+    if (ok) {
+      EXPECT_EQ(plan.cityDeliveries, c.deliveries);
+    } else {
+      EXPECT_NE(error.find("1 to 100000"), std::string::npos) << error;
+    }
   }
 }
 
