@@ -17,6 +17,7 @@ packages=(
   libbullet-dev libtinygltf-dev
   libsdl2-dev libepoxy-dev libopenal-dev libstb-dev fonts-dejavu-core
   xvfb xauth python3
+  clang libclang-rt-14-dev
 )
 if $web; then
   # emscripten and the libraries' sources (dpkg-dev unpacks them), fonttools to cut the fonts down,

@@ -20,6 +20,8 @@ namespace {
 constexpr int kCityScene = 1;
 constexpr int kOffroadScene = 2;
 constexpr int kLevelCount = 10;
+// The longest city run asked for in one go (a soak of many hours at the default frame time).
+constexpr int kMostDeliveries = 100000;
 // A level that neither clears nor fails this long after its limit is stuck (a vehicle on its roof).
 constexpr double kGraceSeconds = 30;
 
@@ -50,17 +52,17 @@ bool parseAutopilotPlan(const std::string& text, AutopilotPlan& plan, std::strin
   constexpr std::size_t kLongestShown = 60;
   const std::string shown = text.size() > kLongestShown ? text.substr(0, kLongestShown) + "..." : text;
   const std::string usage = "--autopilot takes \"offroad N\" or \"offroad N-M\" (levels 1 to 10) or \"city N\" "
-                            "(N deliveries, 1 to 1000), got \"" + shown + "\"";
+                            "(N deliveries, 1 to " + std::to_string(kMostDeliveries) + "), got \"" + shown + "\"";
   std::size_t i = 0;
   auto spaces = [&] {
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   };
-  // A level number: digits, worth at most a few more than the last level (so no overflow).
+  // A number: digits, held just past the largest count taken (so no overflow).
   auto number = [&](int& out) {
     const std::size_t begin = i;
     long long value = 0;
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-      value = std::min<long long>(value * 10 + (text[i] - '0'), 1000);
+      value = std::min<long long>(value * 10 + (text[i] - '0'), kMostDeliveries + 1);
       ++i;
     }
     out = static_cast<int>(value);
@@ -74,7 +76,7 @@ bool parseAutopilotPlan(const std::string& text, AutopilotPlan& plan, std::strin
     spaces();
     if (i == afterCity || !number(plan.cityDeliveries)) return error = usage, false;
     spaces();
-    if (i != text.size() || plan.cityDeliveries < 1 || plan.cityDeliveries >= 1000) return error = usage, false;
+    if (i != text.size() || plan.cityDeliveries < 1 || plan.cityDeliveries > kMostDeliveries) return error = usage, false;
     return true;
   }
   plan.cityDeliveries = 0;

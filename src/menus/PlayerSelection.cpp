@@ -94,7 +94,8 @@ void PlayerSelection::Buy() {
     setShown(buy, false);
   };
   if (cost < 0) {
-    engine().log().warning("MENU: PlayerSelection: no price for variant " + std::to_string(constants::currentplayer));
+    engine().log().warning("MENU: PlayerSelection: no price for variant " +
+                           std::to_string(constants::currentplayer));
   } else if (mode() == SettingsKeys::kCityMode && store.getInt(SettingsKeys::score) >= cost) {
     purchase();
   } else if (mode() == SettingsKeys::kOffroadMode) {
@@ -111,8 +112,7 @@ void PlayerSelection::Buy() {
 void PlayerSelection::Next() {
   playButtonSound(engine(), buttonsound.get(), kWho);
   SettingsStore& store = engine().settings();
-  const bool owned = store.getInt(SettingsKeys::vehicleKey(mode(), constants::currentplayer)) == 1;
-  if (!owned) return;
+  if (!SettingsKeys::vehicleOwned(store, mode(), constants::currentplayer)) return;
   if (mode() == SettingsKeys::kCityMode) {
     if (!engine().hasScene(OverlayNames::kCityScene)) {
       // Going on would leave the player on a loading screen that never ends.
@@ -146,8 +146,12 @@ void PlayerSelection::Drag() {
 }
 
 void PlayerSelection::checkunlocking() {
-  const bool owned =
-      engine().settings().getInt(SettingsKeys::vehicleKey(mode(), constants::currentplayer)) != 0;
+  const SettingsStore& store = engine().settings();
+  const bool owned = SettingsKeys::vehicleOwned(store, mode(), constants::currentplayer);
+  const std::string key = SettingsKeys::vehicleKey(mode(), constants::currentplayer);
+  if (const int value = store.getInt(key); value != 0 && value != 1)
+    engine().log().warning("MENU: PlayerSelection: \"" + key + "\" holds " + std::to_string(value) +
+                           ", not 1: shown as not owned, and buying it sets 1");
   setShown(buy, !owned);
   setShown(lockimage, !owned);
   setShown(buytext, !owned);
@@ -162,7 +166,9 @@ Sequence PlayerSelection::loading() {
   co_return;
 }
 
-int PlayerSelection::mode() const { return engine().settings().getInt(SettingsKeys::Mode); }
+int PlayerSelection::mode() const {
+  return engine().settings().getInt(SettingsKeys::Mode);
+}
 
 // The selected variant's price; -1 when the scene has none for it.
 int PlayerSelection::price() const {

@@ -26,8 +26,12 @@ void levelselection::describe(FieldList& fields) const {
 void levelselection::start() {
   SettingsStore& store = engine().settings();
   engine().log().info("unlocklevels" + std::to_string(store.getInt(SettingsKeys::unlocklevels)));
+  if (const int unlocked = store.getInt(SettingsKeys::unlocklevels); unlocked < 0)
+    engine().log().warning("MENU: levelselection: \"unlocklevels\" holds " + std::to_string(unlocked) +
+                           ", below 0; level 1 stays open");
   for (std::size_t k = 0; k < Levels.size(); ++k) {
-    if (store.getInt(SettingsKeys::unlocklevels) < static_cast<int>(k)) continue;
+    // Level 1 is always open, whatever the store says.
+    if (k > 0 && store.getInt(SettingsKeys::unlocklevels) < static_cast<int>(k)) continue;
     Button* button = Levels[k].get();
     if (!button) {
       engine().log().warning("MENU: levelselection: level button " + std::to_string(k) + " is not set");

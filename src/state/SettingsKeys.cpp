@@ -7,9 +7,13 @@
 
 namespace fm::SettingsKeys {
 
-std::string vehicleKeyPrefix(int mode) { return mode == kCityMode ? "unlockplayer" : "unlockplayers"; }
+std::string vehicleKeyPrefix(int mode) {
+  return mode == kCityMode ? "unlockplayer" : "unlockplayers";
+}
 
-std::string vehicleKey(int mode, int index) { return vehicleKeyPrefix(mode) + std::to_string(index); }
+std::string vehicleKey(int mode, int index) {
+  return vehicleKeyPrefix(mode) + std::to_string(index);
+}
 
 void applyFirstLaunchDefaults(SettingsStore& store) {
   if (store.getInt(Musicchecked) == 0 && store.getFloat(Music) == 0.0f) store.setFloat(Music, 1.0f);
@@ -20,9 +24,12 @@ void applyFirstLaunchDefaults(SettingsStore& store) {
   }
 }
 
+bool vehicleOwned(const SettingsStore& store, int mode, int index) {
+  return store.getInt(vehicleKey(mode, index)) == 1;
+}
+
 void ensureFirstVehicleOwned(SettingsStore& store, int mode) {
-  const std::string key = vehicleKey(mode, 0);
-  if (store.getInt(key) == 0) store.setInt(key, 1);
+  if (!vehicleOwned(store, mode, 0)) store.setInt(vehicleKey(mode, 0), 1);
 }
 
 int addSaturated(int a, int b) {

@@ -54,7 +54,10 @@ std::string vehicleKey(int mode, int index);
 // full music and sound unless the player has moved the sliders, and sound on unless muted once.
 void applyFirstLaunchDefaults(SettingsStore& store);
 
-// The first variant of the mode is always owned: writes its key to 1 when it reads 0.
+// Whether vehicle variant `index` is owned: its key reads 1. Any other value (a store edited by
+// hand: 2, -1) is not owned, in the garage's look as for Next, so Buy puts it right.
+bool vehicleOwned(const SettingsStore& store, int mode, int index);
+// The first variant of the mode is always owned: writes its key to 1 when it reads anything else.
 void ensureFirstVehicleOwned(SettingsStore& store, int mode);
 
 // Offroad fare: "reward" rises by 20 on levels 1, 3, 5 and 7 and by 10 on others, then "score"

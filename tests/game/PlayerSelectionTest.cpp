@@ -6,6 +6,8 @@
 
 #include "OverlayFixture.h"
 #include "content/menu/MenuOverlays.h"
+#include "platform/services/Log.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/Text.h"
 #include "state/SettingsKeys.h"
 
@@ -51,6 +53,33 @@ TEST(PlayerSelectionTest, BuyingTakesThePriceOnlyWhenTheMoneyReaches) {
       EXPECT_TRUE(w.engine.findByName("btnsound")->getComponent<AudioSource>()->isPlaying());
     }
   }
+}
+
+// Owned means the key reads 1, in the garage's look and for Next alike: any other value shows the
+// lock and Buy, Next refuses it, and buying it makes it 1.
+TEST(PlayerSelectionTest, AnOwnershipKeyOtherThanOneIsNotOwnedAnywhere) {
+  for (int mode : {1, 2}) {
+    for (int odd : {2, -1, 7}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " value " << odd);
+      GarageWorld w(mode, 100000, 1);
+      w.engine.settings().setInt(SettingsKeys::vehicleKey(mode, 1), odd);
+      w.menu->checkunlocking();
+      for (const char* part : {"lockimage", "buy", "buytext"}) EXPECT_TRUE(w.shown(part)) << part;
+      EXPECT_TRUE(w.logged("holds " + std::to_string(odd)));
+      ASSERT_TRUE(w.click("Next"));
+      w.frames(1);
+      EXPECT_EQ(w.overlays(), std::vector<std::string>{"PlayerSelection"});
+      ASSERT_TRUE(w.click("Buy"));
+      EXPECT_EQ(w.engine.settings().getInt(SettingsKeys::vehicleKey(mode, 1)), 1);
+      for (const char* part : {"lockimage", "buy", "buytext"}) EXPECT_FALSE(w.shown(part)) << part;
+    }
+  }
+  // The first variant is always owned: an odd value there is put right when the garage opens.
+  Log log;
+  SettingsStore store(log);
+  store.setInt("unlockplayers0", 2);
+  SettingsKeys::ensureFirstVehicleOwned(store, 2);
+  EXPECT_TRUE(SettingsKeys::vehicleOwned(store, 2, 0));
 }
 
 TEST(PlayerSelectionTest, ASelectionPastTheModesListIsClampedAndSaved) {

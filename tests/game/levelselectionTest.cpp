@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "OverlayFixture.h"
 #include "state/SettingsKeys.h"
 
@@ -35,12 +37,18 @@ TEST(LevelselectionTest, ButtonKOpensWhenUnlocklevelsIsAtLeastK) {
     int unlocklevels;
     std::vector<int> open;
   };
-  const Case cases[] = {{0, {1}}, {3, {1, 2, 3, 4}}, {12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}};
+  // Below 0 (a store edited by hand) level 1 is still open, and the log says what it found.
+  const Case cases[] = {{0, {1}},
+                        {3, {1, 2, 3, 4}},
+                        {12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                        {-1, {1}},
+                        {std::numeric_limits<int>::min(), {1}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unlocklevels);
     SelectionWorld w(c.unlocklevels);
     EXPECT_EQ(w.openLevels(), c.open);
     EXPECT_TRUE(w.logged("info: unlocklevels" + std::to_string(c.unlocklevels)));
+    EXPECT_EQ(w.logged("below 0; level 1 stays open"), c.unlocklevels < 0);
   }
 }
 

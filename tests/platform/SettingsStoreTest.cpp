@@ -1,10 +1,10 @@
 #include "platform/services/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,9 +17,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "platform/services/Log.h"
@@ -349,8 +351,8 @@ int withPrivateMounts(const std::function<int()>& body) {
   return WEXITSTATUS(status);
 }
 
-// The stored values are read, play goes on in memory, the player is told once, the file stays as
-// it was. 0 when all holds, else the number of the first check that failed.
+// The stored values are read, play goes on in memory, the player is told once, and at exit what
+// is lost; the file stays as it was. 0 when all holds, else the number of the first check that failed.
 int storeIsReadButNotWritten(const fs::path& dir, int storedFrame, const std::string& bytes) {
   Log log;
   {
@@ -367,7 +369,10 @@ int storeIsReadButNotWritten(const fs::path& dir, int storedFrame, const std::st
     if (store.getInt("frame") != storedFrame + 5) return 26;
     if (store.movedAside()) return 27;
   }
-  if (countLines(log, "error:") != 1) return 28;
+  if (countLines(log, "error:") != 2) return 28;
+  if (log.lines().back().find("1 change since the last save is lost: frame = " +
+                              std::to_string(storedFrame + 5)) == std::string::npos)
+    return 30;
   if (!bytes.empty() && readBytes(dir / SettingsStore::kFileName) != bytes) return 29;
   return 0;
 }
@@ -396,7 +401,8 @@ TEST_F(SettingsStoreTest, ReadOnlyDirectoryIsReadAndPlayGoesOnInMemory) {
       return storeIsReadButNotWritten(dir, frame, file);
     });
     if (result == kNoMounts) {
-      if (geteuid() == 0) GTEST_SKIP() << "no mount namespace here, and root writes into read-only directories";
+      if (geteuid() == 0)
+        GTEST_SKIP() << "no mount namespace here, and root writes into read-only directories";
       fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
       result = storeIsReadButNotWritten(dir, frame, file);
       fs::permissions(dir, fs::perms::owner_all);
@@ -469,6 +475,49 @@ TEST_F(SettingsStoreTest, ACommitNeverWaitsForAnotherProgramsLockAndSavesOnceItI
   EXPECT_EQ(SettingsStore(relaunch, dir_).getInt("frame"), 20);
 }
 
+// At exit the store waits a few seconds for another program's lock; when it is still held the
+// player is told, on the console and in the log, what is lost; a lock let go in time loses nothing.
+TEST_F(SettingsStoreTest, TheSaveAtExitWaitsForALockAndSaysWhatIsLostWhenItStaysHeld) {
+  saveInt(dir_, "score", 1);
+  for (const bool letGo : {false, true}) {
+    SCOPED_TRACE(letGo ? "let go during the wait" : "held past the wait");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+    Log log;
+    std::optional<SettingsStore> store(std::in_place, log, dir_);
+    store->setExitRetry(letGo ? 5000 : 300);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->setInt("score", 1039);
+    store->setString("currentname", "Zoya");
+    EXPECT_FALSE(store->commit());
+    std::thread release;
+    if (letGo)
+      release = std::thread([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+      });
+    store.reset();  // the game exits
+    if (release.joinable()) release.join();
+    if (!letGo) sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const std::string lines = allLines(log);
+    if (letGo) {
+      EXPECT_EQ(countLines(log, "error:"), 0u) << lines;
+      Log relaunch;
+      EXPECT_EQ(SettingsStore(relaunch, dir_).getInt("score"), 1039);
+    } else {
+      EXPECT_NE(lines.find("error: SETTINGS: could not save to " + db().string() + " before exit"),
+                std::string::npos)
+          << lines;
+      EXPECT_NE(lines.find("2 changes since the last save are lost: currentname = \"Zoya\", score = 1039"),
+                std::string::npos)
+          << lines;
+      Log relaunch;
+      EXPECT_EQ(SettingsStore(relaunch, dir_).getInt("score"), 1);
+    }
+  }
+}
+
 // Runs in a child: the file stops accepting writes (file size limit) after the store opened.
 // Returns 0 when the store behaved, else the number of the first check that failed.
 int saveFailsMidGame(const fs::path& dir) {
@@ -486,8 +535,12 @@ int saveFailsMidGame(const fs::path& dir) {
     if (store.commit()) return 14;
     if (store.getString("big").size() != 1 << 20 || store.getInt("after") != 2) return 15;
     if (!store.hasPending()) return 16;
-  }  // the destructor's last try fails as well, silently
-  if (countLines(log, "error: SETTINGS:") != 1 || log.lines().size() != 1) return 17;
+    store.setExitRetry(0);
+  }  // the destructor's last try fails as well, and says what is lost
+  if (countLines(log, "error: SETTINGS:") != 2 || log.lines().size() != 2) return 17;
+  if (log.lines()[1].find("2 changes since the last save are lost: after = 2, big = \"xxx") ==
+      std::string::npos)
+    return 18;
   return 0;
 }
 

@@ -24,6 +24,7 @@ constexpr float kSteerPerDegree = 1.0f / 25;
 // standstill, select reverse.
 constexpr float kStoppedSpeed = 0.6f;
 constexpr float kWaypointReached = 3.5f;  // metres
+constexpr float kSteerLookAhead = 10;     // metres down the leg that the steering aims for
 constexpr float kTurnRoundSpeed = 3;      // m/s while turning round on the spot's street
 constexpr float kKeepClear = 5.5f;        // metres kept to whatever is ahead when stopped
 constexpr float kCarHalfLength = 2.5f;
@@ -48,6 +49,11 @@ void CityAutopilot::onEnable() {
   havePosition_ = false;
   odometer_ = 0;
   waited_ = 0;
+  backoffs_ = 0;
+  triesInARow_ = 0;
+  backingOff_ = 0;
+  remainingAtBackoff_ = 1e9f;
+  resetProgress();
   planned_.reset();
   if (auto* vehicle = getComponent<VehicleController>()) vehicle->useKitControls = false;
 }
@@ -65,6 +71,11 @@ GameObject* CityAutopilot::objective() const {
   if (constants::dropinstantiated)
     if (GameObject* zone = engine().findWithTag("droppoint")) return zone;
   return nullptr;
+}
+
+void CityAutopilot::resetProgress() {
+  bestRemaining_ = 1e9f;
+  sinceCloser_ = 0;
 }
 
 void CityAutopilot::drive(float throttle, float brake, float steer) {
@@ -96,9 +107,11 @@ float CityAutopilot::obstacleAhead(const glm::vec2& here, const glm::vec2& forwa
     } else if (o->getComponent<collisioncheck>()) {
       const glm::vec2 at = flat(o->transform().position());
       check(at, kCarHalfWidth, kCarHalfLength);
-      // Where a moving car will be in a second: one coming across is waited for.
+      // Where a moving car will be over the next two seconds: one coming across is waited for
+      // (checked every half second, about a car's length at town speeds).
       if (const PathMover* mover = o->getComponent<PathMover>(); mover && mover->isMoving())
-        check(at + flat(o->transform().forward()) * mover->speed, kCarHalfWidth, kCarHalfLength);
+        for (const float seconds : {0.5f, 1.0f, 1.5f, 2.0f})
+          check(at + flat(o->transform().forward()) * mover->speed * seconds, kCarHalfWidth, kCarHalfLength);
     }
   }
   return nearest;
@@ -114,6 +127,8 @@ void CityAutopilot::fixedUpdate() {
   GameObject* target = objective();
   if (!body || body->isKinematic() || !target) {
     planned_.reset();
+    backingOff_ = 0;
+    resetProgress();
     drive(0, 0, 0);
     return;
   }
@@ -123,6 +138,7 @@ void CityAutopilot::fixedUpdate() {
   if (planned_.get() != target || glm::length(goal - plannedGoal_) > 2 || route_.empty()) {
     planned_ = target;
     plan(here, yaw, goal);
+    resetProgress();
     if (route_.empty()) {
       drive(0, 0, 0);
       return;
@@ -134,7 +150,20 @@ void CityAutopilot::fixedUpdate() {
 
   const glm::vec2 park = route_.back();
   const float toPark = glm::length(park - here);
+  if (backingOff_ > 0) {
+    // Held brake at a standstill selects reverse, which it then drives; the throttle of the
+    // normal driving below turns the gearbox forward again.
+    backingOff_ -= time().deltaTime();
+    drive(0, 1, backOffSteer_);
+    if (backingOff_ <= 0) {
+      plan(here, yaw, goal);  // from where it now stands, facing as it now does
+      resetProgress();
+    }
+    return;
+  }
   if (next_ + 1 >= route_.size() && toPark < arrivalRadius) {
+    resetProgress();
+    triesInARow_ = 0;
     drive(0, speed > kStoppedSpeed && along > 0 ? 1.0f : 0.0f, 0);
     return;
   }
@@ -150,7 +179,20 @@ void CityAutopilot::fixedUpdate() {
   }
   const glm::vec2 aim = route_[next_];
   const float toAim = glm::length(aim - here);
-  const float error = deltaAngle(yaw, glm::degrees(std::atan2(aim.x - here.x, aim.y - here.y)));
+  // Steer for a point a little ahead on the leg toward the waypoint rather than for the waypoint
+  // itself: off the line (wide out of a turn round), heading for a waypoint a block away barely
+  // turns back toward the lane before the kerb or a building's corner.
+  glm::vec2 steerAt = aim;
+  if (next_ > 0) {
+    const glm::vec2 from = route_[next_ - 1];
+    const float legLength = glm::length(aim - from);
+    if (legLength > 1e-3f) {
+      const glm::vec2 direction = (aim - from) / legLength;
+      const float at = glm::dot(here - from, direction) + kSteerLookAhead;
+      if (at < legLength) steerAt = from + direction * std::max(at, 0.0f);
+    }
+  }
+  const float error = deltaAngle(yaw, glm::degrees(std::atan2(steerAt.x - here.x, steerAt.y - here.y)));
   const float steer = std::clamp(error * kSteerPerDegree, -1.0f, 1.0f);
 
   // Speed: the corner at the next waypoint, the stop at the kerb, whatever is in the way.
@@ -160,10 +202,37 @@ void CityAutopilot::fixedUpdate() {
     const glm::vec2 out = route_[next_ + 1] - aim;
     const float cosine = glm::dot(in, out) / std::max(1e-3f, glm::length(in) * glm::length(out));
     if (cosine < 0.7f)
-      wanted = std::min(wanted, std::sqrt(cornerSpeed * cornerSpeed + 2 * stopDeceleration * std::max(0.0f, toAim - 3)));
+      wanted = std::min(
+          wanted, std::sqrt(cornerSpeed * cornerSpeed + 2 * stopDeceleration * std::max(0.0f, toAim - 3)));
   }
-  const float remaining = toAim + CityRoutes::length(aim, {route_.begin() + static_cast<std::ptrdiff_t>(next_) + 1, route_.end()});
-  wanted = std::min(wanted, std::sqrt(2 * stopDeceleration * std::max(0.0f, remaining - arrivalRadius * 0.5f)) + 0.8f);
+  const float remaining =
+      toAim +
+      CityRoutes::length(aim, {route_.begin() + static_cast<std::ptrdiff_t>(next_) + 1, route_.end()});
+  // Not getting closer: traffic that never clears, or a crash that left it nosed into a wall or a
+  // car with the wheels turning in vain.
+  if (remaining < bestRemaining_ - 1) {
+    bestRemaining_ = remaining;
+    sinceCloser_ = 0;
+  } else {
+    sinceCloser_ += time().deltaTime();
+  }
+  if (remaining < remainingAtBackoff_ - 10) triesInARow_ = 0;  // got well clear: tries start over
+  if (sinceCloser_ > stuckAfter) {
+    // Reversing with the wheels turned away from the aim swings the nose toward it; every other
+    // try turns the other way, in case that side is what holds it.
+    const float side = error >= 0 ? -1.0f : 1.0f;
+    backOffSteer_ = triesInARow_ % 2 == 0 ? side : -side;
+    backingOff_ = backOffTime * (1 + 0.5f * static_cast<float>(std::min(triesInARow_, 4)));
+    ++triesInARow_;
+    ++backoffs_;
+    remainingAtBackoff_ = remaining;
+    stuck_ = 0;
+    resetProgress();
+    drive(0, 1, backOffSteer_);
+    return;
+  }
+  wanted = std::min(
+      wanted, std::sqrt(2 * stopDeceleration * std::max(0.0f, remaining - arrivalRadius * 0.5f)) + 0.8f);
   if (std::abs(error) > 45) wanted = std::min(wanted, std::abs(error) > 100 ? kTurnRoundSpeed : cornerSpeed);
 
   const float obstacle = stuck_ > kGiveWayLimit ? 1e9f : obstacleAhead(here, forward);
@@ -195,6 +264,7 @@ void CityAutopilot::describe(FieldList& fields) const {
   fields.add("waited", waited_);
   fields.add("waypoint", static_cast<int>(next_));
   fields.add("waypoints", static_cast<int>(route_.size()));
+  fields.add("backoffs", backoffs_);
 }
 
 }  // namespace fm

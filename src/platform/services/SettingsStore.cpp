@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <ctime>
@@ -27,9 +28,10 @@ constexpr int kKindInt = 0;
 constexpr int kKindFloat = 1;
 constexpr int kKindString = 2;
 
-// How long opening the store and the last save at exit wait for another program (a second copy of
-// the game, a database browser) holding the file. A commit during play never waits: a frame must
-// not stall on the disk; the changes stay pending and the next commit tries again.
+// How long opening the store waits for another program (a second copy of the game, a database
+// browser) holding the file; the save at exit waits longer (kExitRetryMs). A commit during play
+// never waits: a frame must not stall on the disk; the changes stay pending and the next commit
+// tries again.
 constexpr int kBusyTimeoutMs = 1000;
 
 // SQLite keeps these next to the database. They belong to it: a hot journal or write-ahead log
@@ -149,19 +151,61 @@ SettingsStore::SettingsStore(Log& log, const std::filesystem::path& directory)
   // A file-size limit (ulimit -f) would kill the game with SIGXFSZ on the first write past it;
   // ignored, the write fails with EFBIG and is handled as any failed save.
   struct sigaction current {};
-  if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGXFSZ, SIG_IGN);
+  if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+    std::signal(SIGXFSZ, SIG_IGN);
   open();
 }
 
 SettingsStore::~SettingsStore() {
-  // After a failed write this is the one more try: whatever changed since is saved if the disk
-  // has come back.
-  if (db_ && !pending_.empty()) {
-    const bool failedBefore = writeFailed_;
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);  // the last chance: worth a wait
-    if (writePending() && failedBefore) log_.info("SETTINGS: saved to " + path_.string() + " on exit");
-  }
+  if (!path_.empty() && !pending_.empty()) saveAtExit();
   closeDb();
+}
+
+void SettingsStore::saveAtExit() {
+  const bool troubleBefore = writeFailed_ || busyReported_;
+  std::string why = writeFailed_ ? "it could not be written earlier" : "";
+  if (db_) {
+    // Another program's lock is waited for inside SQLite; a refused write is tried again a little
+    // later (a full disk that something is freeing).
+    int left = exitRetryMs_;
+    while (true) {
+      sqlite3_busy_timeout(db_, std::max(left, 0));
+      if (writePending()) {
+        if (troubleBefore) log_.info("SETTINGS: saved to " + path_.string() + " on exit");
+        return;
+      }
+      why = sqlite3_errmsg(db_);
+      if (left <= 0) break;
+      constexpr int kPauseMs = 100;
+      sqlite3_sleep(kPauseMs);
+      left -= kPauseMs;
+    }
+  }
+  // Said even after "progress will not be saved": this is what the player loses by quitting now.
+  constexpr std::size_t kListed = 6;
+  std::string lost;
+  std::size_t listed = 0;
+  for (const auto& [key, value] : pending_) {
+    if (listed++ == kListed) break;
+    lost += (lost.empty() ? "" : ", ") + key + " = ";
+    if (const int* i = std::get_if<int>(&value)) {
+      lost += std::to_string(*i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", static_cast<double>(*f));
+      lost += text;
+    } else {
+      constexpr std::size_t kLongestShown = 40;
+      const std::string& text = std::get<std::string>(value);
+      lost += "\"" + (text.size() > kLongestShown ? text.substr(0, kLongestShown) + "..." : text) + "\"";
+    }
+  }
+  if (pending_.size() > kListed) lost += " and " + std::to_string(pending_.size() - kListed) + " more";
+  log_.alert("SETTINGS: could not save to " + path_.string() + " before exit (" + why + "); " +
+             std::to_string(pending_.size()) +
+             (pending_.size() == 1 ? " change since the last save is lost: "
+                                   : " changes since the last save are lost: ") +
+             lost);
 }
 
 int SettingsStore::getInt(std::string_view key) const {

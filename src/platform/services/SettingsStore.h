@@ -10,7 +10,8 @@
 // starts from the defaults; a store that cannot be written (a read-only directory, a full disk, a
 // file-size limit) is still read when it can be, reported once to the player (console and log),
 // and play goes on in memory. A commit never waits for another program holding the file: the
-// changes stay pending and the next commit tries again.
+// changes stay pending and the next commit tries again. At exit it does wait, a few seconds, and
+// what still cannot be saved then is told to the player, key by key.
 #pragma once
 
 #include <filesystem>
@@ -58,6 +59,10 @@ class SettingsStore {
   // Called after every commit that reached the file. Where the file system is only a copy of the
   // real storage (the browser's), the hook copies it there.
   void setSavedHook(std::function<void()> hook) { savedHook_ = std::move(hook); }
+  // How long the save at exit keeps trying (another program holding the file, a write the disk
+  // refused) before it gives up and tells the player what is lost. Usually kExitRetryMs.
+  void setExitRetry(int milliseconds) { exitRetryMs_ = milliseconds; }
+  static constexpr int kExitRetryMs = 5000;
   // True while backed by a file that accepts writes.
   bool persistent() const { return db_ != nullptr && !writeFailed_; }
   std::filesystem::path filePath() const { return path_; }
@@ -83,6 +88,8 @@ class SettingsStore {
   void reportUnwritable(const std::string& reason, bool close);
   void closeDb();
   void set(std::string_view key, Value value);
+  // The destructor's last save: retried up to exitRetryMs_, then what could not be saved is told.
+  void saveAtExit();
 
   Log& log_;
   std::filesystem::path path_;
@@ -94,6 +101,7 @@ class SettingsStore {
   std::function<void()> savedHook_;
   bool writeFailed_ = false;
   bool busyReported_ = false;
+  int exitRetryMs_ = kExitRetryMs;
 };
 
 }  // namespace fm
