@@ -12,7 +12,7 @@ import { readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import os from 'node:os';
 import path from 'node:path';
-import { buildDir, launch, openGame, query, serve, sourceDir, tap, touches, waitFor } from '../tests/lib.mjs';
+import { buildDir, enterGameplay, launch, openGame, query, serve, sourceDir, tap, touches, waitFor } from '../tests/lib.mjs';
 
 const runs = Number(process.argv[process.argv.indexOf('--runs') + 1]) || 5;
 const quantile = (xs, q) => {
@@ -56,14 +56,7 @@ async function measure(rate) {
   const page = await openGame(context, url, '?quality=high');
   await throttled(page, rate);
   await tap(page, 'Accept');
-  await tap(page, 'Play');
-  await tap(page, 'OffroadMode');
-  await waitFor(page, 'state.overlays', (o) => JSON.stringify(o) === '["PlayerSelection"]', 'garage');
-  await tap(page, 'Next');
-  await waitFor(page, 'state.overlays', (o) => JSON.stringify(o) === '["LevelSelection"]', 'levels');
-  await page.evaluate(() => { Module.fmPerf.gaps = []; });
-  await tap(page, 'Level1');
-  await waitFor(page, 'rect.Throttle', (r) => Array.isArray(r), 'level 1', 120);
+  await enterGameplay(page, 'OffroadMode', { inGarage: () => page.evaluate(() => { Module.fmPerf.gaps = []; }) });
   const loadGaps = await page.evaluate(() => Module.fmPerf.gaps.slice());
   const lift = await touches(page, ['Throttle']);
   await page.evaluate(() => { Module.fmPerf.work = []; Module.fmPerf.gaps = []; });
@@ -76,11 +69,7 @@ async function measure(rate) {
   const cpage = await openGame(city, url, '?quality=high');
   await throttled(cpage, rate);
   await tap(cpage, 'Accept');
-  await tap(cpage, 'Play');
-  await tap(cpage, 'CityMode');
-  await waitFor(cpage, 'state.overlays', (o) => JSON.stringify(o) === '["PlayerSelection"]', 'garage');
-  await tap(cpage, 'Next');
-  await waitFor(cpage, 'rect.Throttle', (r) => Array.isArray(r), 'city', 120);
+  await enterGameplay(cpage, 'CityMode');
   await cpage.waitForTimeout(1000);
   const clift = await touches(cpage, ['Throttle']);
   await cpage.evaluate(() => { Module.fmPerf.work = []; Module.fmPerf.gaps = []; });

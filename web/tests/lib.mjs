@@ -120,3 +120,23 @@ export async function screenshot(page, name) {
   await page.screenshot({ path: file });
   console.log('screenshot: ' + file);
 }
+
+const overlaysAre = (name) => (o) => JSON.stringify(o) === JSON.stringify([name]);
+
+// From the main menu through the mode selection to the garage of `mode` ('OffroadMode' or
+// 'CityMode'); then, for offroad, Next to the level selection and Level1; for the city, Next.
+// Resolves once the scene's pedals are drawn.
+export async function enterGameplay(page, mode, { inGarage } = {}) {
+  await tap(page, 'Play');
+  await waitFor(page, 'state.overlays', overlaysAre('ModeMenu'), 'the mode selection');
+  await tap(page, mode);
+  await waitFor(page, 'state.overlays', overlaysAre('PlayerSelection'), 'the garage');
+  if (inGarage) await inGarage();
+  await tap(page, 'Next');
+  if (mode === 'OffroadMode') {
+    await waitFor(page, 'state.overlays', overlaysAre('LevelSelection'), 'the level selection');
+    await tap(page, 'Level1');
+  }
+  await waitFor(page, 'state.scene', (s) => s === (mode === 'OffroadMode' ? 2 : 1), 'the scene loaded', 120);
+  await waitFor(page, 'rect.Throttle', (r) => Array.isArray(r), 'the pedals shown', 120);
+}

@@ -3,7 +3,7 @@
 // hidden page stops the game and goes on where it was, a lost WebGL context comes back, tilt
 // steering without a sensor falls back to the arrows with a note, and the offline copy plays
 // with no network.
-import { check, launch, openGame, phone, query, screenshot, serve, tap, waitFor } from './lib.mjs';
+import { check, enterGameplay, launch, openGame, phone, query, screenshot, serve, tap, waitFor } from './lib.mjs';
 
 const { url } = await serve();
 const browser = await launch();
@@ -91,11 +91,7 @@ await screenshot(page, 'phone-after-context-loss');
 check(lit > 30, `and the menu draws again (mean brightness ${lit.toFixed(0)})`);
 
 // Tilt steering with no motion sensor (a desktop Chromium has none): back to the arrows, with a note.
-await tap(page, 'Play');
-await tap(page, 'CityMode');
-await waitFor(page, 'state.overlays', (o) => JSON.stringify(o) === '["PlayerSelection"]', 'the city garage');
-await tap(page, 'Next');
-await waitFor(page, 'state.scene', (s) => s === 1, 'the city', 60);
+await enterGameplay(page, 'CityMode');
 await waitFor(page, 'rect.changeControls', (r) => Array.isArray(r), 'the steering-mode button', 30);
 await tap(page, 'changeControls');
 await waitFor(page, 'comp.changecontrols.counter', (n) => n === 1, 'the steering-mode button pressed', 10);

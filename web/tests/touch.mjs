@@ -1,7 +1,7 @@
 // By touch on a phone, as a player: the privacy notice, offroad level 1 with the throttle held
 // (the rickshaw moves, steering with a second finger on an arrow), then the city and its first
 // pickup. Screenshots of the menu, a garage, the level and the city on the way.
-import { check, launch, openGame, phone, query, screenshot, serve, tap, touches, waitFor } from './lib.mjs';
+import { check, enterGameplay, launch, openGame, phone, query, screenshot, serve, tap, touches, waitFor } from './lib.mjs';
 
 const { url } = await serve();
 const browser = await launch();
@@ -16,17 +16,12 @@ check(true, 'the first tap starts the sound');
 await waitFor(page, 'state.overlays', (o) => JSON.stringify(o) === '["MainMenu"]', 'the main menu after Accept');
 await page.waitForTimeout(500);
 await screenshot(page, 'phone-main-menu');
-await tap(page, 'Play');
-await waitFor(page, 'state.overlays', (o) => JSON.stringify(o) === '["ModeMenu"]', 'the mode selection');
-await tap(page, 'OffroadMode');
-await waitFor(page, 'state.overlays', (o) => JSON.stringify(o) === '["PlayerSelection"]', 'the offroad garage');
-await page.waitForTimeout(1500);
-await screenshot(page, 'phone-garage');
-await tap(page, 'Next');
-await waitFor(page, 'state.overlays', (o) => JSON.stringify(o) === '["LevelSelection"]', 'the level selection');
-await tap(page, 'Level1');
-await waitFor(page, 'state.scene', (s) => s === 2, 'offroad level 1 loaded', 60);
-await waitFor(page, 'rect.Throttle', (r) => Array.isArray(r), 'the pedals shown', 30);
+await enterGameplay(page, 'OffroadMode', {
+  inGarage: async () => {
+    await page.waitForTimeout(1500);
+    await screenshot(page, 'phone-garage');
+  },
+});
 const start = await query(page, 'tag.Player.position');
 const lift = await touches(page, ['Throttle', 'Right']);
 await page.waitForTimeout(2500);
@@ -42,11 +37,7 @@ check(distance > 3, `the rickshaw moved ${distance.toFixed(1)} m`);
 await page.close();
 page = await openGame(context, url);
 await waitFor(page, 'state.overlays', (o) => JSON.stringify(o) === '["MainMenu"]', 'the main menu, no notice again');
-await tap(page, 'Play');
-await tap(page, 'CityMode');
-await waitFor(page, 'state.overlays', (o) => JSON.stringify(o) === '["PlayerSelection"]', 'the city garage');
-await tap(page, 'Next');
-await waitFor(page, 'state.scene', (s) => s === 1, 'the city loaded', 60);
+await enterGameplay(page, 'CityMode');
 const pickup = await waitFor(page, 'comp.spawner.randpickup', (n) => typeof n === 'number' && n >= 0, 'a pickup drawn');
 await waitFor(page, 'ui.TimerText.text', (t) => /^\d\d:\d\d$/.test(t), 'the leg timer running', 30);
 await page.waitForTimeout(1000);
