@@ -95,21 +95,16 @@ int runWindow(const AppOptions& options) {
   }
   int status = 0;
   {
-    WindowBackend backend(*engine, *window, {});
+    WindowBackend::Options backendOptions;
+    // A first start measures its frames to pick the tier; --quality fixes it for the run.
+    backendOptions.adaptQuality = !options.quality;
+    WindowBackend backend(*engine, *window, backendOptions);
     if (!backend.valid()) {
       std::cerr << "faremeter: the renderer could not start on " << backend.rendererName()
                 << " (see the log); run with --headless\n";
       return 1;
     }
     RenderQuality& quality = RenderQuality::of(*engine);
-    if (!quality.storedTier()) {
-      // First start: a quality the machine can draw at 60 frames a second, kept from then on.
-      const QualityTier tier =
-          RenderQuality::defaultFor(backend.rendererName(), RenderQuality::rasteriserThreads());
-      quality.setTier(tier);
-      engine->log().info(std::string("graphics quality ") + RenderQuality::name(tier) + " chosen for " +
-                         backend.rendererName());
-    }
     if (options.stats)
       std::cout << "faremeter stats: renderer " << backend.rendererName() << ", quality "
                 << RenderQuality::name(quality.tier()) << ", render scale " << quality.renderScale()

@@ -14,6 +14,7 @@
 #include "platform/backend/UiRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/TierProbe.h"
 #include "platform/services/Log.h"
 #include "platform/services/ShareService.h"
 #include "platform/services/SystemServices.h"
@@ -57,6 +58,14 @@ WindowBackend::WindowBackend(Engine& engine, SdlWindow& window, Options options)
   ui_ = std::make_unique<UiRenderer>(engine.log(), *textures_);
   if (options.audio) audio_ = std::make_unique<OpenAlAudio>(engine.log());
   input_ = std::make_unique<SdlInput>(engine);
+  if (options.adaptQuality) {
+    TierProbe::Options probe;
+    probe.paced = window.vsyncActive();
+    // The thread count is only the first guess: the probe measures from there.
+    probe_ = std::make_unique<TierProbe>(
+        RenderQuality::of(engine),
+        RenderQuality::defaultFor(window.rendererName(), RenderQuality::rasteriserThreads()), probe);
+  }
   engine.system().setResolutionHandler([this](int w, int h) { window_.setSize(w, h); });
   engine.system().setUrlOpener([&log = engine.log()](const std::string& url) {
     if (SDL_OpenURL(url.c_str()) == 0) return true;
@@ -125,8 +134,15 @@ void WindowBackend::showFrame() {
   framePending_ = false;
   window_.swap();
   const auto now = std::chrono::steady_clock::now();
-  if (lastSwap_ != std::chrono::steady_clock::time_point{})
-    swapTimes_.add(std::chrono::duration<double, std::milli>(now - lastSwap_).count());
+  if (lastSwap_ != std::chrono::steady_clock::time_point{}) {
+    const double ms = std::chrono::duration<double, std::milli>(now - lastSwap_).count();
+    swapTimes_.add(ms);
+    if (probe_) {
+      probe_->frame(ms, engine_.sceneIndex());
+      if (probe_->takeChange() && probe_->state() != TierProbe::State::Probing)
+        engine_.log().info("graphics quality " + probe_->verdict() + " on " + window_.rendererName());
+    }
+  }
   lastSwap_ = now;
 }
 

@@ -22,6 +22,7 @@ class GlTextureCache;
 class OpenAlAudio;
 class SdlInput;
 class SdlWindow;
+class TierProbe;
 class UiRenderer;
 
 class WindowBackend : public Backend {
@@ -30,6 +31,9 @@ class WindowBackend : public Backend {
     GlRenderer::Options renderer;
     // Tests of the picture run without a sound device.
     bool audio = true;
+    // Measure the shown frames to pick the quality tier on a first start and step it down once
+    // when play stays slow (TierProbe). Off where the tier is fixed: --quality, benches, tests.
+    bool adaptQuality = false;
   };
 
   // `window` must outlive the backend; its OpenGL context must be current.
@@ -64,6 +68,8 @@ class WindowBackend : public Backend {
   // The time between one buffer swap and the next, ms, for every frame shown so far.
   const FrameStats& swapTimes() const { return swapTimes_; }
   std::string rendererName() const;
+  // Null unless Options::adaptQuality.
+  const TierProbe* tierProbe() const { return probe_.get(); }
 
  private:
   void syncScreenSize();
@@ -75,6 +81,7 @@ class WindowBackend : public Backend {
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<OpenAlAudio> audio_;
   std::unique_ptr<SdlInput> input_;
+  std::unique_ptr<TierProbe> probe_;
   FrameStats swapTimes_;
   std::chrono::steady_clock::time_point lastSwap_{};
   bool holdsFrames_ = false;
