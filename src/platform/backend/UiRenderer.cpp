@@ -139,7 +139,6 @@ void UiRenderer::addGlyphTriangle(const Vertex& a, const Vertex& b, const Vertex
 
 void UiRenderer::flush() {
   if (vertices_.empty()) return;
-  atlas_.prepareForDraw();
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   streamToBuffer(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(Vertex), vboCapacity_);
   glActiveTexture(GL_TEXTURE0);
