@@ -22,7 +22,7 @@ namespace fm {
 
 namespace {
 
-constexpr GLuint kInstanceAttrib = 4;  // 4..7 model matrix, 8 colour, 9 uv transform
+constexpr GLuint kInstanceAttrib = 4;                      // 4..7 model matrix, 8 colour, 9 uv transform
 constexpr GLuint kJointsAttrib = 10, kWeightsAttrib = 11;  // skinned meshes only
 
 // Lighting and fog are worked out per vertex and only the texture and the shadow per pixel:
@@ -294,8 +294,8 @@ std::vector<GlRenderer::Cluster> clusterTriangles(const Mesh& mesh, std::vector<
     return {
         makeCluster({{0, static_cast<std::uint32_t>(idx.size()), 0}}, mesh.boundsMin(), mesh.boundsMax())};
   }
-  const int cells =
-      std::clamp(static_cast<int>(std::ceil(std::sqrt(double(triangles) / kClusterTriangles))), 2, kMaxClusterCells);
+  const int cells = std::clamp(static_cast<int>(std::ceil(std::sqrt(double(triangles) / kClusterTriangles))),
+                               2, kMaxClusterCells);
   const glm::vec3 lo = mesh.boundsMin(), size = glm::max(mesh.boundsMax() - lo, glm::vec3(1e-3f));
   std::vector<std::vector<std::uint32_t>> buckets(static_cast<std::size_t>(cells) * cells);
   for (std::size_t t = 0; t < triangles; ++t) {
@@ -361,8 +361,8 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
                                 "\n#define SHADOWED " + (v & kShadowed ? "1" : "0") + "\n#define BLOBS " +
                                 (v & kBlobs ? "1" : "0") + "\n#define UNLIT " + (v & kUnlit ? "1" : "0") +
                                 "\n#define SKINNED " + (v & kSkinned ? "1" : "0") + "\n#define MAX_JOINTS " +
-                                std::to_string(kMaxJoints) + "\n#define MAX_BLOBS " + std::to_string(kMaxBlobs) +
-                                "\n";
+                                std::to_string(kMaxJoints) + "\n#define MAX_BLOBS " +
+                                std::to_string(kMaxBlobs) + "\n";
     LitProgram& p = lit_[v];
     p.program = GlProgram((defines + kLitVertex).c_str(), (defines + kLitFragment).c_str(), "scene", log);
     if (!p.program.valid()) {
@@ -388,7 +388,8 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
     glUniform1i(p.program.uniform("uShadowMap"), 1);
   }
   const std::string depthDefines = "#define SKINNED 0\n";
-  const std::string skinnedDefines = "#define SKINNED 1\n#define MAX_JOINTS " + std::to_string(kMaxJoints) + "\n";
+  const std::string skinnedDefines =
+      "#define SKINNED 1\n#define MAX_JOINTS " + std::to_string(kMaxJoints) + "\n";
   depth_ = GlProgram((depthDefines + kDepthVertex).c_str(), kDepthFragment, "shadow", log);
   depthSkinned_ = GlProgram((skinnedDefines + kDepthVertex).c_str(), kDepthFragment, "skinned shadow", log);
   sky_ = GlProgram(kSkyVertex, kSkyFragment, "sky", log);
@@ -686,7 +687,8 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
     while (end < order.size() && sameDraw(first, items_[order[end]])) ++end;
     glBindVertexArray(first.mesh->vao);
     bindInstanceAttributes(start * sizeof(Instance));
-    const glm::mat4* joints = first.skin >= 0 ? &jointMatrices_[static_cast<std::size_t>(first.skin)] : nullptr;
+    const glm::mat4* joints =
+        first.skin >= 0 ? &jointMatrices_[static_cast<std::size_t>(first.skin)] : nullptr;
     const MeshPatch::Level& level = first.cluster->levels[first.level];
     const auto count = static_cast<GLsizei>(end - start);
     auto draw = [&] {
@@ -1010,10 +1012,21 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   }
   if (blobs_.empty()) blobs_.assign(2, glm::vec4(0));  // uniform arrays want one entry at least
   // Cameras into textures first, so the screen cameras' UI can show this frame's pictures.
-  for (Camera* c : cameras)
-    if (c->targetTexture())
-      renderCamera(engine, *c, {c->targetTexture()->width(), c->targetTexture()->height()},
-                   textures_.framebuffer(c->targetTexture()));
+  // Below the high tier a camera into a texture (the corner map) draws every second frame: a
+  // whole second pass of the scene for a picture a few centimetres wide that moves slowly.
+  ++frame_;
+  const std::uint64_t targetEvery = quality.tier() == QualityTier::High ? 1 : 2;
+  for (Camera* c : cameras) {
+    if (!c->targetTexture()) continue;
+    auto [last, fresh] = targetsDrawn_.try_emplace(c->targetTexture().get(), frame_);
+    if (!fresh && last->second + targetEvery > frame_ && textures_.hasFramebuffer(c->targetTexture()))
+      continue;
+    last->second = frame_;
+    renderCamera(engine, *c, {c->targetTexture()->width(), c->targetTexture()->height()},
+                 textures_.framebuffer(c->targetTexture()));
+  }
+  // Forget the targets that are gone (their addresses may come back as new ones).
+  if (frame_ % 600 == 0) targetsDrawn_.clear();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
   if (cameras.empty() ||

@@ -6,8 +6,8 @@
 //                   "Left", D / Right hold "Right", Escape clicks "Back" on a menu that has one,
 //                   else "Pause" (or "Resume" on the pause overlay), C clicks "ChangeCameraView"
 //                   where the scene has one, Enter the focused button or else the screen's way
-//                   forward ("Next", "Resume", "Restart", "ok", "Accept", "Play"), 1..9 and 0 the level buttons
-//                   "Level1".."Level10"
+//                   forward ("Next", "Resume", "Restart", "ok", "Accept", "Play"), 1..9 and 0 the level
+//                   buttons "Level1".."Level10"
 //   menus           while none of the vehicle's controls can be pressed (a menu or overlay is up)
 //                   the arrow keys, the d-pad and the left stick move a visible focus between the
 //                   buttons of the topmost overlay (UiSystem::moveFocus); Enter or A presses it,
