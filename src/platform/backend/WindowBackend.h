@@ -67,6 +67,7 @@ class WindowBackend : public Backend {
   const GlRenderer::Stats& renderStats() const;
   // The time between one buffer swap and the next, ms, for every frame shown so far.
   const FrameStats& swapTimes() const { return swapTimes_; }
+  void clearSwapTimes() { swapTimes_.clear(); }
   std::string rendererName() const;
   // Null unless Options::adaptQuality.
   const TierProbe* tierProbe() const { return probe_.get(); }
