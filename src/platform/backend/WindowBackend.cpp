@@ -101,7 +101,10 @@ std::string WindowBackend::rendererName() const {
 
 void WindowBackend::syncScreenSize() {
   const glm::ivec2 d = window_.drawableSize();
-  if (engine_.ui().screenSize() != d) engine_.ui().setScreenSize(d.x, d.y);
+  if (engine_.ui().screenSize() == d) return;
+  engine_.ui().setScreenSize(d.x, d.y);
+  // Once the sizes stop changing the old sizes' buffers are gone: then their memory goes back.
+  framesToTrim_ = kTrimAfterResize;
 }
 
 bool WindowBackend::pumpEvents() {
@@ -161,6 +164,7 @@ void WindowBackend::present(Engine& engine) {
   }
   framePending_ = true;
   if (!holdsFrames_) showFrame();
+  if (framesToTrim_ > 0 && --framesToTrim_ == 0) SdlWindow::returnFreedMemory();
   if (audio_) audio_->update(engine);
 }
 

@@ -88,6 +88,8 @@ class WindowBackend : public Backend {
   bool holdsFrames_ = false;
   bool framePending_ = false;  // drawn and not yet shown
   bool screenshotRequested_ = false;
+  static constexpr int kTrimAfterResize = 30;  // frames
+  int framesToTrim_ = 0;
   int screenshotCount_ = 0;
 };
 
