@@ -165,7 +165,11 @@ void WindowBackend::present(Engine& engine) {
   framePending_ = true;
   if (!holdsFrames_) showFrame();
   if (framesToTrim_ > 0 && --framesToTrim_ == 0) SdlWindow::returnFreedMemory();
-  if (audio_) audio_->update(engine);
+  // The first picture goes out before the first sound is made: starting the menu's music
+  // synthesises its 8 s, tens of milliseconds that the first frame need not wait for. The music
+  // starts a frame later, from where it should be by then.
+  if (audio_ && presentedOnce_) audio_->update(engine);
+  presentedOnce_ = true;
 }
 
 bool WindowBackend::capture(Engine& engine, std::vector<std::uint8_t>& rgba, int& width, int& height) {

@@ -90,6 +90,7 @@ class WindowBackend : public Backend {
   bool screenshotRequested_ = false;
   static constexpr int kTrimAfterResize = 30;  // frames
   int framesToTrim_ = 0;
+  bool presentedOnce_ = false;
   int screenshotCount_ = 0;
 };
 
