@@ -12,7 +12,8 @@
 //
 // The render scale draws the 3D view into a smaller picture that is stretched to the window; the
 // UI is always drawn at the window's full resolution. A stored render scale overrides the tier's.
-// Until a tier is stored the renderer draws "high" and the window run picks one at first start.
+// Until a tier is stored the renderer draws "high"; the window run's TierProbe picks one at the
+// first start by measuring frames.
 #pragma once
 
 #include <optional>
@@ -53,7 +54,8 @@ class RenderQuality : public Service {
   // Stores a scale of 0.25..1 (0 goes back to the tier's own).
   void setRenderScale(float scale);
 
-  // The tier a first start picks, from what draws and how many cores it has: a graphics card
+  // The tier a first start tries first (TierProbe measures from there), from what draws and how
+  // many cores it has: a graphics card
   // draws "high"; a software rasteriser (llvmpipe and the like) "high" on six threads or more,
   // "medium" on two to five, "low" on one. `threads` is the rasteriser's (LP_NUM_THREADS when set,
   // else the machine's cores).
