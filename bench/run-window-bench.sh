@@ -23,8 +23,7 @@ import json, os, sys
 budget = float(os.environ["BUDGET"])
 runs = json.load(sys.stdin)["benchmarks"]
 by = {r["name"].split("/iterations")[0]: r for r in runs}
-label = next((r.get("label", "?") for r in runs), "?")
-print("renderer:", label.split(",")[0])
+print("renderer:", by.get("FloorClearAndSwap", {}).get("label", "?"))
 pick = by.get("FirstStartPick")
 picked = None
 if pick:

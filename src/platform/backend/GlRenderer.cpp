@@ -1012,21 +1012,10 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   }
   if (blobs_.empty()) blobs_.assign(2, glm::vec4(0));  // uniform arrays want one entry at least
   // Cameras into textures first, so the screen cameras' UI can show this frame's pictures.
-  // Below the high tier a camera into a texture (the corner map) draws every second frame: a
-  // whole second pass of the scene for a picture a few centimetres wide that moves slowly.
-  ++frame_;
-  const std::uint64_t targetEvery = quality.tier() == QualityTier::High ? 1 : 2;
-  for (Camera* c : cameras) {
-    if (!c->targetTexture()) continue;
-    auto [last, fresh] = targetsDrawn_.try_emplace(c->targetTexture().get(), frame_);
-    if (!fresh && last->second + targetEvery > frame_ && textures_.hasFramebuffer(c->targetTexture()))
-      continue;
-    last->second = frame_;
-    renderCamera(engine, *c, {c->targetTexture()->width(), c->targetTexture()->height()},
-                 textures_.framebuffer(c->targetTexture()));
-  }
-  // Forget the targets that are gone (their addresses may come back as new ones).
-  if (frame_ % 600 == 0) targetsDrawn_.clear();
+  for (Camera* c : cameras)
+    if (c->targetTexture())
+      renderCamera(engine, *c, {c->targetTexture()->width(), c->targetTexture()->height()},
+                   textures_.framebuffer(c->targetTexture()));
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
   if (cameras.empty() ||

@@ -181,8 +181,6 @@ class GlRenderer {
   GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   glm::ivec2 sceneSize_{0};
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
-  std::uint64_t frame_ = 0;
-  std::unordered_map<const Texture*, std::uint64_t> targetsDrawn_;  // the frame each was last drawn
   std::vector<Item> items_;
   std::vector<glm::mat4> jointMatrices_;  // this frame's, kMaxJoints per skinned item
   std::vector<glm::mat4> jointScratch_;

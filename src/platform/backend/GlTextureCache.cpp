@@ -126,12 +126,6 @@ GLuint GlTextureCache::framebuffer(const TexturePtr& texture) {
   return entry(texture).framebuffer;
 }
 
-bool GlTextureCache::hasFramebuffer(const TexturePtr& texture) const {
-  const auto it = entries_.find(texture.get());
-  return it != entries_.end() && it->second.framebuffer && it->second.owner.lock() == texture &&
-         it->second.width == texture->width() && it->second.height == texture->height();
-}
-
 void GlTextureCache::collect() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.owner.expired()) {

@@ -25,8 +25,6 @@ class GlTextureCache {
   GLuint texture(const TexturePtr& texture);
   // The framebuffer of a render-target texture (0 for anything else).
   GLuint framebuffer(const TexturePtr& texture);
-  // Whether `texture` already has its framebuffer of the current size (what it shows is kept).
-  bool hasFramebuffer(const TexturePtr& texture) const;
   GLuint white() const { return white_; }
   // Frees the GPU copies of textures that have been destroyed. Call once a frame.
   void collect();

@@ -1,6 +1,7 @@
 #include "platform/backend/WindowBackend.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <ctime>
@@ -130,6 +131,10 @@ void WindowBackend::draw(Engine& engine) {
   scene_->render(engine, d);
   ui_->render(engine, d);
   textures_->collect();
+  // A held frame is only shaded once it is flushed: without this it waited for the swap, after the
+  // next frame's update, and the overlap that holding the frame is for never came (on two threads
+  // 15 to 20 % of a frame).
+  if (holdsFrames_) glFlush();
 }
 
 void WindowBackend::showFrame() {
