@@ -1,7 +1,9 @@
 // Frame time in the window at 1280 x 720: a bare SDL2 window that only clears and swaps (the
-// floor), 2,000 instanced boxes (the reference), and each scene of kScenes with its HUD at each
-// quality tier ("Scene/offroad/high", ".../medium", ".../low"). Each frame is timed whole, from
-// one frame's start to the next, and reported as median_ms and p95_ms. Without a display it
+// floor), 2,000 instanced boxes (the reference), each scene of kScenes with its HUD at each
+// quality tier ("Scene/offroad/high", ".../medium", ".../low"), a real drive of each gameplay
+// scene by its autopilot ("Drive/city/medium": wall-clock frame times, timed at each buffer swap)
+// and the tier a first start's probe picks on the menu ("FirstStartPick"). Each frame is timed
+// whole, from one frame's start to the next, and reported as median_ms and p95_ms. Without a display it
 // starts its own Xvfb server; bench/run-window-bench.sh runs it with llvmpipe's default threads
 // and with LP_NUM_THREADS=2 and prints each scene over the floor and over the boxes.
 #include <SDL.h>
@@ -32,12 +34,16 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/TierProbe.h"
 #include "platform/services/Log.h"
+#include "platform/services/ScriptHooks.h"
 #include "platform/services/SettingsStore.h"
+#include "state/constants.h"
 
 namespace fm {
 namespace {
 
+constexpr int kMenuScene = 0;
 constexpr int kCityScene = 1;
 constexpr int kOffroadScene = 2;
 using Clock = std::chrono::steady_clock;
@@ -158,6 +164,7 @@ struct SceneCase {
   int mode;  // the "Mode" it is played in
 };
 constexpr SceneCase kScenes[] = {
+    {"menu", kMenuScene, 0},
     {"offroad", kOffroadScene, 2},
     {"city", kCityScene, 1},
 };
@@ -168,6 +175,7 @@ void runScene(benchmark::State& state, std::unique_ptr<Engine> engine, const Sce
               const std::function<void(Engine&)>& afterLoad = {}) {
   WindowBackend::Options options;
   options.audio = false;
+  if (scene && scene->mode == 2) constants::currentlevel = 1;
   WindowBackend backend(*engine, *window(), options);
   engine->setBackend(&backend);
   if (scene) {
@@ -231,6 +239,73 @@ void BM_OffroadSceneWithoutMap(benchmark::State& state) {
   state.SetLabel(window()->rendererName() + ", offroad at high without the map");
 }
 
+// A real drive: the game's own autopilot plays the scene in the window at the wall clock's frame
+// times, as a player's run does, for `iterations` frames after it has settled; each frame is timed
+// at its buffer swap (one swap to the next).
+void driveAtTier(benchmark::State& state, SceneCase scene, QualityTier tier) {
+  if (!window()) return state.SkipWithError("no window");
+  GameEngine game;
+  Engine& e = *game.engine;
+  if (!e.hasScene(scene.index)) return state.SkipWithError("scene not built into this game");
+  RenderQuality::of(e).setTier(tier);
+  WindowBackend::Options options;
+  options.audio = false;
+  WindowBackend backend(e, *window(), options);
+  e.setBackend(&backend);
+  e.settings().setInt("Mode", scene.mode);
+  constants::currentlevel = 1;
+  constants::scenetoload = scene.index;
+  e.setTimeScale(1);
+  e.loadScene(scene.index);
+  for (int i = 0; i < 30; ++i) e.runFrame(1.0 / 60);
+  auto* hooks = e.service<ScriptHooks>();
+  std::string error;
+  if (!hooks || !hooks->autopilot(true, error)) {
+    e.setBackend(nullptr);
+    return state.SkipWithError(("no autopilot: " + error).c_str());
+  }
+  backend.clearSwapTimes();
+  auto last = Clock::now();
+  for (auto _ : state) {
+    backend.pumpEvents();
+    const auto now = Clock::now();
+    e.runFrame(std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3));
+    last = now;
+  }
+  backend.showFrame();
+  state.counters["median_ms"] = backend.swapTimes().median();
+  state.counters["p95_ms"] = backend.swapTimes().p95();
+  state.counters["triangles"] = backend.renderStats().triangles;
+  state.SetLabel(window()->rendererName() + ", drive in " + scene.name + " at " + RenderQuality::name(tier));
+  e.setBackend(nullptr);
+}
+
+// The first start's pick: the menu scene on a fresh installation with the tier probe measuring,
+// as the game does it; the label names the tier it kept.
+void BM_FirstStartPick(benchmark::State& state) {
+  if (!window()) return state.SkipWithError("no window");
+  GameEngine game;
+  Engine& e = *game.engine;
+  WindowBackend::Options options;
+  options.audio = false;
+  options.adaptQuality = true;
+  WindowBackend backend(e, *window(), options);
+  e.setBackend(&backend);
+  e.loadScene(kMenuScene);
+  int frames = 0;
+  for (auto _ : state)
+    while (frames < 2000 && backend.tierProbe()->state() == TierProbe::State::Probing) {
+      backend.pumpEvents();
+      e.runFrame(1.0 / 60);
+      ++frames;
+    }
+  const QualityTier picked = RenderQuality::of(e).tier();
+  state.counters["frames"] = frames;
+  state.counters["tier"] = static_cast<double>(picked);
+  state.SetLabel(std::string(RenderQuality::name(picked)) + ": " + backend.tierProbe()->verdict());
+  e.setBackend(nullptr);
+}
+
 }  // namespace
 }  // namespace fm
 
@@ -252,6 +327,17 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("OffroadSceneWithoutMap", BM_OffroadSceneWithoutMap)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(300);
+  for (const SceneCase& scene : kScenes)
+    if (scene.index != kMenuScene)
+      for (QualityTier tier : kTiers)
+        benchmark::RegisterBenchmark(
+            (std::string("Drive/") + scene.name + "/" + RenderQuality::name(tier)).c_str(), driveAtTier,
+            scene, tier)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(600);
+  benchmark::RegisterBenchmark("FirstStartPick", BM_FirstStartPick)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

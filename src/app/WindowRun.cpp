@@ -63,6 +63,8 @@ class WindowSession {
     }
     WindowBackend::Options backendOptions;
     backendOptions.audioOnFirstInput = kBrowserBuild;
+    // A first start measures its frames to pick the tier; --quality fixes it for the run.
+    backendOptions.adaptQuality = !options_.quality;
     backend_ = std::make_unique<WindowBackend>(*engine_, *window_, backendOptions);
     if (!backend_->valid()) {
       std::cerr << "faremeter: the renderer could not start on " << backend_->rendererName()
@@ -70,14 +72,6 @@ class WindowSession {
       return false;
     }
     RenderQuality& quality = RenderQuality::of(*engine_);
-    if (!quality.storedTier()) {
-      // First start: a quality the machine can draw at 60 frames a second, kept from then on.
-      const QualityTier tier =
-          RenderQuality::defaultFor(backend_->rendererName(), RenderQuality::rasteriserThreads());
-      quality.setTier(tier);
-      engine_->log().info(std::string("graphics quality ") + RenderQuality::name(tier) + " chosen for " +
-                          backend_->rendererName());
-    }
     if (options_.stats)
       std::cout << "faremeter stats: renderer " << backend_->rendererName() << ", quality "
                 << RenderQuality::name(quality.tier()) << ", render scale " << quality.renderScale()

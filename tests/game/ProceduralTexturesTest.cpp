@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "content/textures/ProceduralTextures.h"
+#include "content/vehicles/VehicleVariants.h"
+#include "platform/render/TextureLibrary.h"
 
 namespace fm {
 namespace {
@@ -23,12 +25,12 @@ bool rimIsClear(const Texture& t) {
 }
 
 TEST(ProceduralTexturesTest, IconsAreDistinctShapesInsideTheirSquare) {
-  const TexturePtr icons[] = {ProceduralTextures::steerIcon(false), ProceduralTextures::steerIcon(true),
-                              ProceduralTextures::brakeIcon(),      ProceduralTextures::throttleIcon(),
-                              ProceduralTextures::pauseIcon(),      ProceduralTextures::soundIcon(true),
-                              ProceduralTextures::soundIcon(false), ProceduralTextures::cameraIcon(),
-                              ProceduralTextures::lockIcon(),       ProceduralTextures::passengerIcon(),
-                              ProceduralTextures::repairIcon(),     ProceduralTextures::tiltIcon(),
+  const TexturePtr icons[] = {ProceduralTextures::steerIcon(false),  ProceduralTextures::steerIcon(true),
+                              ProceduralTextures::brakeIcon(),       ProceduralTextures::throttleIcon(),
+                              ProceduralTextures::pauseIcon(),       ProceduralTextures::soundIcon(true),
+                              ProceduralTextures::soundIcon(false),  ProceduralTextures::cameraIcon(),
+                              ProceduralTextures::lockIcon(),        ProceduralTextures::passengerIcon(),
+                              ProceduralTextures::repairIcon(),      ProceduralTextures::tiltIcon(),
                               ProceduralTextures::steerButtonsIcon()};
   for (const TexturePtr& icon : icons) {
     SCOPED_TRACE(icon->name());
@@ -61,6 +63,39 @@ TEST(ProceduralTexturesTest, PanelCornersLieInTheOuterQuarter) {
     EXPECT_GT(panel->pixel(2, k).a, 200);
   }
   EXPECT_EQ(panel->pixel(mid, mid).a, 255);
+}
+
+// The library paints each texture when it is first asked for, under the very name the texture
+// carries, and the generators paint each once per run.
+TEST(ProceduralTexturesTest, TheLibraryMakesEachTextureUnderItsOwnNameWhenAsked) {
+  Engine engine;
+  TextureLibrary& library = TextureLibrary::of(engine);
+  ProceduralTextures::registerAll(library);
+  std::vector<std::string> names = {"road",           "dirt",
+                                    "grass",          "water",
+                                    "water_glint",    "circle",
+                                    "ring",           "panel",
+                                    "arrow",          "icon_left",
+                                    "icon_right",     "icon_brake",
+                                    "icon_throttle",  "icon_pause",
+                                    "icon_sound_on",  "icon_sound_off",
+                                    "icon_camera",    "icon_lock",
+                                    "icon_passenger", "icon_repair",
+                                    "icon_tilt",      "icon_steer_buttons",
+                                    "white"};
+  for (VehicleMode mode : {VehicleMode::City, VehicleMode::Offroad})
+    for (const VehicleVariant& v : vehicleVariants(mode)) names.push_back("body_" + std::string(v.name));
+  for (int v = 0; v < ProceduralTextures::kClothesVariants; ++v)
+    names.push_back("clothes" + std::to_string(v));
+  for (const std::string& name : names) {
+    ASSERT_TRUE(library.contains(name)) << name;
+    const TexturePtr t = library.find(name);
+    ASSERT_TRUE(t) << name;
+    EXPECT_EQ(t->name(), name);
+    EXPECT_EQ(library.find(name), t) << name;  // made once
+  }
+  EXPECT_EQ(ProceduralTextures::road(), library.find("road"));
+  EXPECT_FALSE(library.find("no such texture"));
 }
 
 }  // namespace

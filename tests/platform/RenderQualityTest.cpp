@@ -19,7 +19,7 @@ TEST(RenderQualityTest, TierDecidesShadowsAndScaleUntilAScaleIsStored) {
   };
   for (const Case& c :
        {Case{QualityTier::High, ShadowMode::Map, 1}, Case{QualityTier::Medium, ShadowMode::Blobs, 1},
-        Case{QualityTier::Low, ShadowMode::None, 0.75f}}) {
+        Case{QualityTier::Low, ShadowMode::None, RenderQuality::kLowRenderScale}}) {
     q.setTier(c.tier);
     EXPECT_EQ(q.storedTier(), c.tier);
     EXPECT_EQ(q.shadows(), c.shadows);
@@ -31,7 +31,7 @@ TEST(RenderQualityTest, TierDecidesShadowsAndScaleUntilAScaleIsStored) {
   q.setRenderScale(0.1f);  // clamped
   EXPECT_EQ(q.renderScale(), RenderQuality::kMinRenderScale);
   q.setRenderScale(0);  // back to the tier's own
-  EXPECT_EQ(q.renderScale(), 0.75f);
+  EXPECT_EQ(q.renderScale(), RenderQuality::kLowRenderScale);
 }
 
 TEST(RenderQualityTest, KeysAreTheEnginesOwnAndBadStoredValuesFallBack) {

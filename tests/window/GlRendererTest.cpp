@@ -81,7 +81,7 @@ TEST_F(GlRendererTest, SunCastsAShadowOnTheGround) {
 }
 
 // Each quality tier shades the ground its own way: the sun's shadow (high), a blob under what
-// carries a ShadowBlob (medium), nothing (low, drawn at 0.75 scale into the full window); and no
+// carries a ShadowBlob (medium), nothing (low, drawn at its smaller scale into the full window); and no
 // shadow reaches past the shadow distance, where the ground draws without the lookup.
 TEST_F(GlRendererTest, QualityTiersShadowTheirWayAndOnlyWithinTheShadowDistance) {
   engine->findByName("Sun")->transform().setEulerAngles({50, 90, 0});  // shadows fall toward +x
@@ -207,7 +207,7 @@ TEST_F(GlRendererTest, ThousandsOfSharedMeshesBatchIntoFewDraws) {
   const auto& stats = backend->renderStats();
   EXPECT_GT(stats.instances, 1000);
   EXPECT_LT(stats.drawCalls, 18) << "ground, box, two crate meshes (inside, across and beyond the shadow "
-                                   "distance) and the sky, and again in the shadow pass";
+                                    "distance) and the sky, and again in the shadow pass";
 }
 
 // A run of copies that reaches across the shadow distance draws the copies on either side of it
@@ -294,8 +294,8 @@ TEST_F(GlRendererTest, ALevelWithoutTrianglesHidesAThingTooFarToMatter) {
   patch.boundsMax = box->boundsMax();
   const auto count = static_cast<std::uint32_t>(box->indices().size());
   patch.levels = {{0, count, 0}, {0, 0, 0.2f}};
-  const MeshPtr fading =
-      std::make_shared<Mesh>("fading", box->vertices(), box->indices(), std::vector<MeshPatch>{patch}, box->indices());
+  const MeshPtr fading = std::make_shared<Mesh>("fading", box->vertices(), box->indices(),
+                                                std::vector<MeshPatch>{patch}, box->indices());
   const MaterialPtr red = makeMaterial({1, 0, 0, 1});
   red->unlit = true;
   GameObject* thing = engine->createObject("Thing");

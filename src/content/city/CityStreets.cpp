@@ -73,24 +73,54 @@ constexpr int kWideChunk = kChunks - 1;
 // The block a point lies on or next to; points beyond the outer street count to the edge blocks.
 int chunkAt(const glm::vec2& p) {
   auto index = [](float v) {
-    return std::clamp(static_cast<int>(std::floor((v - kStreetLines[0]) / kRoadPitch)), 0, kBlocksEachWay - 1);
+    return std::clamp(static_cast<int>(std::floor((v - kStreetLines[0]) / kRoadPitch)), 0,
+                      kBlocksEachWay - 1);
   };
   return index(p.x) * kBlocksEachWay + index(p.y);
 }
 
+// Levels of detail, rated in metres as MeshPatch has them, for the 60-degree chase view at 720
+// rows and the city's fog. At the high tier's 4 detail pixels a building turns into its plain
+// stand-in from about 80 m, a street lamp goes at about 150 m and a tree at about 250 m; the
+// medium tier's 6 pixels bring those to about 55, 110 and 190 m, the low tier's 8 to 40, 85 and
+// 150 m. (Chosen distances, not measured errors.)
+constexpr float kBuildingStandInError = 0.5f;
+constexpr float kLampVanishError = 1.1f;
+constexpr float kTreeVanishError = 1.6f;
+
+// A thing of the kit drawn as its own instance (one draw for every lamp in view), placed on the
+// sidewalk.
+struct Placed {
+  glm::vec3 position;
+  float yaw;
+  float scale;
+};
+
+// A block's painted mesh in parts: part 0 is what stays as built (ground, kerbs, crossings,
+// landmarks); every building is a part of its own with a plain stand-in as its far level, so that
+// a block seen down the street costs a few boxes a building instead of its balconies.
+struct PaintedChunk {
+  struct Part {
+    MeshBuilder fine, coarse;
+  };
+  std::vector<Part> parts = std::vector<Part>(1);
+};
+
 // What is built: meshes to draw by material, and the solid shapes, merged.
 struct World {
   MeshBuilder roads;  // asphalt strips, textured along their length
-  // Junctions, crossings, sidewalks, buildings, props in vertex colours, and tree crowns (drawn
-  // only), each by chunk; `chunk` says where what is added now goes.
-  std::vector<MeshBuilder> paintedChunks = std::vector<MeshBuilder>(kChunks);
+  // Junctions, crossings, sidewalks, buildings in vertex colours, and the stand-ins' tree crowns
+  // (drawn only), each by chunk; `chunk` says where what is added now goes.
+  std::vector<PaintedChunk> paintedChunks = std::vector<PaintedChunk>(kChunks);
   std::vector<MeshBuilder> foliageChunks = std::vector<MeshBuilder>(kChunks);
   int chunk = kWideChunk;
   MeshBuilder lawn;   // grass, textured
   MeshBuilder solid;  // everything a vehicle bumps into, except the ground
+  std::vector<Placed> lamps, trees;
 
-  MeshBuilder& painted() { return paintedChunks[chunk]; }
+  MeshBuilder& painted() { return paintedChunks[chunk].parts.front().fine; }
   MeshBuilder& foliage() { return foliageChunks[chunk]; }
+  PaintedChunk::Part& newPart() { return paintedChunks[chunk].parts.emplace_back(); }
   void moveTo(const glm::vec2& p) { chunk = chunkAt(p); }
 
   void box(const glm::vec3& size, const glm::mat4& pose, Color c, bool collides = true) {
@@ -110,13 +140,16 @@ MeshBuilder::Color toColor(const glm::vec4& c) {
 
 // Appends a node of the kit, every part in its material's colour; the part wearing "facade" takes
 // `facade` instead. False when the kit has no such node.
-bool appendNode(MeshBuilder& out, const char* name, const glm::mat4& pose, Color facade = {255, 255, 255, 255}) {
+bool appendNode(MeshBuilder& out, const char* name, const glm::mat4& pose,
+                Color facade = {255, 255, 255, 255}) {
   if (!gKit) return false;
   const int node = gKit->findNode(name);
   if (node < 0 || gKit->nodes()[node].mesh < 0) return false;
   const glm::mat4 placed = pose * gKit->nodeMatrix(node);
   for (const ModelPart& part : gKit->meshes()[gKit->nodes()[node].mesh].parts)
-    if (part.mesh) out.append(*part.mesh, placed, part.material->name == "facade" ? facade : toColor(part.material->color));
+    if (part.mesh)
+      out.append(*part.mesh, placed,
+                 part.material->name == "facade" ? facade : toColor(part.material->color));
   return true;
 }
 
@@ -159,8 +192,10 @@ void blockGround(World& w, const glm::vec2& c, bool park) {
   w.box({outer, kSidewalkHeight, outer}, at(c.x, kSidewalkHeight / 2, c.y), kSidewalk);
   // A lighter kerb stone all round.
   for (int side : {-1, 1}) {
-    w.painted().plane({outer, 0.3f}, 1, {1, 1}, at(c.x, kSidewalkHeight + 0.005f, c.y + side * (outer / 2 - 0.15f)), kKerb);
-    w.painted().plane({0.3f, outer}, 1, {1, 1}, at(c.x + side * (outer / 2 - 0.15f), kSidewalkHeight + 0.005f, c.y), kKerb);
+    w.painted().plane({outer, 0.3f}, 1, {1, 1},
+                      at(c.x, kSidewalkHeight + 0.005f, c.y + side * (outer / 2 - 0.15f)), kKerb);
+    w.painted().plane({0.3f, outer}, 1, {1, 1},
+                      at(c.x + side * (outer / 2 - 0.15f), kSidewalkHeight + 0.005f, c.y), kKerb);
   }
   const float inner = kRoadPitch - 2 * kBlockInset;
   if (park)
@@ -169,22 +204,31 @@ void blockGround(World& w, const glm::vec2& c, bool park) {
     w.painted().plane({inner, inner}, 1, {1, 1}, at(c.x, kSidewalkHeight + 0.01f, c.y), kPlaza);
 }
 
+bool kitHas(const char* name) {
+  return gKit && gKit->findNode(name) >= 0;
+}
+
 void tree(World& w, float x, float z, float size) {
   const float trunk = 2.2f * size;
   w.solid.cylinder(0.25f * size, trunk, 8, at(x, kSidewalkHeight + trunk / 2, z));
-  if (appendNode(w.foliage(), "tree", MeshBuilder::pose({x, kSidewalkHeight, z}, {0, 360 * hash01(int(x), int(z), 9), 0},
-                                                       glm::vec3(size))))
+  if (kitHas("tree")) {
+    w.trees.push_back({{x, kSidewalkHeight, z}, 360 * hash01(int(x), int(z), 9), size});
     return;
+  }
   w.painted().cylinder(0.18f * size, trunk, 8, at(x, kSidewalkHeight + trunk / 2, z), kTrunk);
   const Color leaf{static_cast<std::uint8_t>(60 + 40 * hash01(int(x), int(z))), 120, 55, 255};
-  w.foliage().sphere(1.5f * size, 6, 10, MeshBuilder::pose({x, kSidewalkHeight + trunk + 1.0f * size, z}, {}, {1, 0.85f, 1}),
-                   leaf);
+  w.foliage().sphere(1.5f * size, 6, 10,
+                     MeshBuilder::pose({x, kSidewalkHeight + trunk + 1.0f * size, z}, {}, {1, 0.85f, 1}),
+                     leaf);
 }
 
 void lamp(World& w, float x, float z, float yaw) {
   constexpr float kHeight = 6;
   w.solid.cylinder(0.12f, kHeight, 8, at(x, kSidewalkHeight + kHeight / 2, z));
-  if (appendNode(w.painted(), "streetlamp", at(x, kSidewalkHeight, z, yaw))) return;
+  if (kitHas("streetlamp")) {
+    w.lamps.push_back({{x, kSidewalkHeight, z}, yaw, 1});
+    return;
+  }
   w.painted().cylinder(0.08f, kHeight, 8, at(x, kSidewalkHeight + kHeight / 2, z), kPole);
   // The arm reaches out over the street; the lamp hangs at its end.
   const glm::mat4 arm = at(x, kSidewalkHeight + kHeight, z, yaw);
@@ -216,30 +260,42 @@ struct KitBuilding {
   const char* node;
   glm::vec3 size;
 };
-constexpr KitBuilding kKitBuildings[] = {{"shophouse", {10, 7.6f, 10}}, {"flats", {14, 16.3f, 12}}, {"office", {16, 35, 16}}};
+constexpr KitBuilding kKitBuildings[] = {
+    {"shophouse", {10, 7.6f, 10}}, {"flats", {14, 16.3f, 12}}, {"office", {16, 35, 16}}};
 
-void building(World& w, const glm::vec2& centre, glm::vec2 size, int floors, Color facade, float yaw = 0) {
-  constexpr float kStorey = 3.2f;
+constexpr float kStorey = 3.2f;
+
+// The plain shape of a building: its body, a dark band of windows round each storey (the corners
+// banded too: from afar they read the same) and its roof slab. About 12 triangles a storey.
+void standIn(MeshBuilder& out, const glm::vec2& centre, glm::vec2 size, int floors, Color facade) {
   const float height = floors * kStorey;
   const float base = kSidewalkHeight;
+  out.box({size.x, height, size.y}, at(centre.x, base + height / 2, centre.y), facade);
+  for (int f = 0; f < floors; ++f)
+    out.box({size.x + 0.06f, 1.2f, size.y + 0.06f}, at(centre.x, base + f * kStorey + 1.7f, centre.y),
+            kWindow);
+  out.box({size.x + 0.4f, 0.5f, size.y + 0.4f}, at(centre.x, base + height + 0.25f, centre.y), kRoof);
+}
+
+void building(World& w, const glm::vec2& centre, glm::vec2 size, int floors, Color facade, float yaw = 0) {
+  const float height = floors * kStorey;
+  const float base = kSidewalkHeight;
+  w.solid.box({size.x, height, size.y}, at(centre.x, base + height / 2, centre.y));
+  PaintedChunk::Part& part = w.newPart();
+  standIn(part.coarse, centre, size, floors, facade);
   if (gKit) {
     // Low ones are shop-houses, middling ones flats, tall ones offices, stretched to the lot.
     const KitBuilding& kind = kKitBuildings[floors <= 3 ? 0 : floors <= 7 ? 1 : 2];
     const bool across = static_cast<int>(yaw) % 180 != 0;
     const glm::vec3 scale{(across ? size.y : size.x) / kind.size.x, height / kind.size.y,
                           (across ? size.x : size.y) / kind.size.z};
-    if (appendNode(w.painted(), kind.node, MeshBuilder::pose({centre.x, base, centre.y}, {0, yaw, 0}, scale), facade)) {
-      w.solid.box({size.x, height, size.y}, at(centre.x, base + height / 2, centre.y));
+    if (appendNode(part.fine, kind.node, MeshBuilder::pose({centre.x, base, centre.y}, {0, yaw, 0}, scale),
+                   facade))
       return;
-    }
   }
-  w.box({size.x, height, size.y}, at(centre.x, base + height / 2, centre.y), facade);
-  for (int f = 0; f < floors; ++f) {
-    const float y = base + f * kStorey + 1.7f;
-    w.painted().box({size.x + 0.06f, 1.2f, size.y * 0.86f}, at(centre.x, y, centre.y), kWindow);
-    w.painted().box({size.x * 0.86f, 1.2f, size.y + 0.06f}, at(centre.x, y, centre.y), kWindow);
-  }
-  w.painted().box({size.x + 0.4f, 0.5f, size.y + 0.4f}, at(centre.x, base + height + 0.25f, centre.y), kRoof);
+  // Without the kit the stand-in is the building, near and far.
+  standIn(part.fine, centre, size, floors, facade);
+  part.coarse = MeshBuilder();
 }
 
 // Four buildings on a block, of heights and colours its grid position decides.
@@ -252,9 +308,11 @@ void buildingsOn(World& w, const glm::vec2& c, int column, int row) {
       // Taller towards the middle of the city.
       const float central = 1 - (std::abs(c.x) + std::abs(c.y)) / 280;
       const int floors = 2 + static_cast<int>(r * 5 + central * 7);
-      const glm::vec2 size{lot - 3 - 4 * hash01(i, k, column + 7 * row), lot - 3 - 4 * hash01(k, i, row + 5 * column)};
+      const glm::vec2 size{lot - 3 - 4 * hash01(i, k, column + 7 * row),
+                           lot - 3 - 4 * hash01(k, i, row + 5 * column)};
       // Each faces the street on its north or south side.
-      building(w, centre, size, floors, kFacades[static_cast<int>(r * 1000) % std::size(kFacades)], k == 1 ? 0.0f : 180.0f);
+      building(w, centre, size, floors, kFacades[static_cast<int>(r * 1000) % std::size(kFacades)],
+               k == 1 ? 0.0f : 180.0f);
     }
 }
 
@@ -268,8 +326,9 @@ void clockTowerPark(World& w, const glm::vec2& c) {
   w.box({5, 22, 5}, at(c.x, base + 11, c.y), {200, 180, 150, 255});
   w.box({6, 1, 6}, at(c.x, base + 0.5f, c.y), {170, 150, 120, 255});
   for (int side = 0; side < 4; ++side)
-    w.painted().cylinder(1.6f, 0.1f, 20, at(c.x, base + 18, c.y, 90.0f * side) * MeshBuilder::pose({0, 0, 2.55f}, {90, 0, 0}),
-                       {250, 248, 235, 255});
+    w.painted().cylinder(1.6f, 0.1f, 20,
+                         at(c.x, base + 18, c.y, 90.0f * side) * MeshBuilder::pose({0, 0, 2.55f}, {90, 0, 0}),
+                         {250, 248, 235, 255});
   w.painted().cone(3.8f, 5, 4, at(c.x, base + 24.5f, c.y, 45), {150, 60, 50, 255});
 }
 
@@ -319,8 +378,58 @@ void boundary(World& w) {
 struct Statics {
   MeshPtr ground, roads, lawn;
   std::vector<MeshPtr> painted, foliage;  // by chunk, the empty ones left out
+  MeshPtr lamp, tree;                     // null without the kit
+  std::vector<Placed> lamps, trees;
   std::shared_ptr<const TriangleMeshData> solids;
 };
+
+// One mesh of a chunk's parts, each part a patch, its stand-in (when it has one) the coarser level.
+MeshPtr patchedChunk(const PaintedChunk& chunk, std::string name) {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> finest, patchIndices;
+  std::vector<MeshPatch> patches;
+  auto take = [&](const MeshBuilder& b, MeshPatch& patch, float error) {
+    const MeshPtr m = b.build("");
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    for (const MeshVertex& v : m->vertices()) {
+      vertices.push_back(v);
+      patch.boundsMin = glm::min(patch.boundsMin, v.position);
+      patch.boundsMax = glm::max(patch.boundsMax, v.position);
+    }
+    patch.levels.push_back({static_cast<std::uint32_t>(patchIndices.size()),
+                            static_cast<std::uint32_t>(m->indices().size()), error});
+    for (std::uint32_t i : m->indices()) patchIndices.push_back(base + i);
+  };
+  for (const PaintedChunk::Part& part : chunk.parts) {
+    if (part.fine.empty()) continue;
+    MeshPatch patch;
+    patch.boundsMin = glm::vec3(1e9f);
+    patch.boundsMax = glm::vec3(-1e9f);
+    take(part.fine, patch, 0);
+    const MeshPatch::Level& fine = patch.levels.front();
+    finest.insert(finest.end(), patchIndices.begin() + fine.firstIndex,
+                  patchIndices.begin() + fine.firstIndex + fine.indexCount);
+    if (!part.coarse.empty()) take(part.coarse, patch, kBuildingStandInError);
+    patches.push_back(std::move(patch));
+  }
+  return std::make_shared<Mesh>(std::move(name), std::move(vertices), std::move(finest), std::move(patches),
+                                std::move(patchIndices));
+}
+
+// A node of the kit as one mesh with an empty level past `vanishError`: a small thing that is not
+// drawn at all once it is far enough to matter no more.
+MeshPtr vanishingNode(const char* node, float vanishError) {
+  MeshBuilder b;
+  if (!appendNode(b, node, glm::mat4(1))) return nullptr;
+  const MeshPtr m = b.build(node);
+  MeshPatch patch;
+  patch.boundsMin = m->boundsMin();
+  patch.boundsMax = m->boundsMax();
+  const auto count = static_cast<std::uint32_t>(m->indices().size());
+  patch.levels = {{0, count, 0}, {0, 0, vanishError}};
+  return std::make_shared<Mesh>(node, m->vertices(), m->indices(), std::vector<MeshPatch>{patch},
+                                m->indices());
+}
 
 Statics buildStatics(Engine& e) {
   const ModelPtr kit = ModelLibrary::of(e).find("city_buildings");
@@ -344,17 +453,31 @@ Statics buildStatics(Engine& e) {
         buildingsOn(w, c, column, row);
     }
   boundary(w);
+  Statics s;
+  s.lamp = vanishingNode("streetlamp", kLampVanishError);
+  s.tree = vanishingNode("tree", kTreeVanishError);
+  s.lamps = std::move(w.lamps);
+  s.trees = std::move(w.trees);
   gKit = nullptr;
 
-  Statics s;
+  // The grass only shows round the town: inside the outer streets' far edge the streets and the
+  // blocks' sidewalks cover every metre, and grass drawn under them would be shaded for nothing.
   MeshBuilder grass;
-  grass.plane({2 * kGroundHalf, 2 * kGroundHalf}, 1, {kGroundHalf / 6, kGroundHalf / 6}, at(0, -0.02f, 0));
+  constexpr float kInner = 140 + kRoadHalfWidth;
+  constexpr float kBand = kGroundHalf - kInner;
+  const glm::vec2 tiles{kGroundHalf / 6, kGroundHalf / 6};
+  for (int side : {-1, 1}) {
+    const float mid = side * (kInner + kBand / 2);
+    const glm::vec2 across{2 * kGroundHalf, kBand}, along{kBand, 2 * kInner};
+    grass.plane(across, 1, tiles * across / (2 * kGroundHalf), at(0, -0.02f, mid));
+    grass.plane(along, 1, tiles * along / (2 * kGroundHalf), at(mid, -0.02f, 0));
+  }
   s.ground = grass.build("cityground");
   s.roads = w.roads.build("streets");
   for (int chunk = 0; chunk < kChunks; ++chunk) {
     const std::string number = std::to_string(chunk);
-    if (!w.paintedChunks[chunk].empty())
-      s.painted.push_back(w.paintedChunks[chunk].build(std::string("cityblocks.").append(number)));
+    if (!w.paintedChunks[chunk].parts.front().fine.empty() || w.paintedChunks[chunk].parts.size() > 1)
+      s.painted.push_back(patchedChunk(w.paintedChunks[chunk], std::string("cityblocks.").append(number)));
     if (!w.foliageChunks[chunk].empty())
       s.foliage.push_back(w.foliageChunks[chunk].build(std::string("treetops.").append(number)));
   }
@@ -390,6 +513,21 @@ void build(Engine& e) {
   drawn(e, "parks", s->lawn, makeMaterial({1, 1, 1, 1}, ProceduralTextures::grass(), "lawn"));
   const MaterialPtr leaves = makeMaterial({1, 1, 1, 1}, nullptr, "foliage");
   for (const MeshPtr& chunk : s->foliage) drawn(e, "treetops", chunk, leaves);
+  // Lamps and trees one object each, sharing one mesh: drawn instanced, and dropped with distance.
+  auto place = [&e](const char* root, const char* name, const MeshPtr& mesh, const std::vector<Placed>& where,
+                    const MaterialPtr& material) {
+    if (!mesh) return;
+    GameObject* parent = e.createObject(root);
+    for (const Placed& p : where) {
+      GameObject* o = e.createObject(name, parent);
+      o->transform().setPosition(p.position);
+      o->transform().setLocalEulerAngles({0, p.yaw, 0});
+      o->transform().setLocalScale(glm::vec3(p.scale));
+      o->addComponent<MeshRenderer>(mesh, material);
+    }
+  };
+  place("streetlamps", "streetlamp", s->lamp, s->lamps, paint);
+  place("trees", "tree", s->tree, s->trees, leaves);
   // One static triangle mesh for every solid thing: a single object for the physics world.
   e.createObject("citysolids")->addComponent<MeshCollider>()->setMesh(s->solids);
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "content/vehicles/VehicleVariants.h"
@@ -58,9 +60,17 @@ glm::u8vec4 toPixel(const Rgb& c, float alpha = 1) {
   return {ch(c.r), ch(c.g), ch(c.b), ch(alpha)};
 }
 
+// Every texture here is painted once per run and then shared: each scene load asks for its road,
+// grass and bodies again, and painting the noisy ones takes 10 to 40 ms each. They are never
+// changed once painted. The lock keeps it right for loads on other threads.
 template <class F>
 TexturePtr paint(std::string name, int size, bool repeat, F&& f) {
-  auto t = std::make_shared<Texture>(std::move(name), size, size);
+  static std::mutex lock;
+  static std::map<std::string, TexturePtr, std::less<>> painted;
+  std::lock_guard<std::mutex> hold(lock);
+  if (auto it = painted.find(name); it != painted.end()) return it->second;
+  auto t = std::make_shared<Texture>(name, size, size);
+  painted.emplace(std::move(name), t);
   auto& px = t->mutablePixels();
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -451,7 +461,8 @@ TexturePtr ProceduralTextures::soundIcon(bool on) {
 
 TexturePtr ProceduralTextures::cameraIcon() {
   return icon("icon_camera", [](glm::vec2 p) {
-    const float body = std::min(boxDistance(p, {64, 72}, {54, 36}, 10), boxDistance(p, {64, 34}, {20, 12}, 4));
+    const float body =
+        std::min(boxDistance(p, {64, 72}, {54, 36}, 10), boxDistance(p, {64, 34}, {20, 12}, 4));
     const float lensHole = circleDistance(p, {64, 72}, 24);
     const float lens = circleDistance(p, {64, 72}, 15);
     return std::min(std::max(body, -lensHole), lens);
@@ -479,32 +490,38 @@ TexturePtr ProceduralTextures::passengerIcon() {
 }
 
 void ProceduralTextures::registerAll(TextureLibrary& library) {
+  // Painted when a scene or the UI first asks for them by name.
   for (VehicleMode mode : {VehicleMode::City, VehicleMode::Offroad})
-    for (const VehicleVariant& v : vehicleVariants(mode)) library.add(vehicleBody(v));
-  for (int v = 0; v < kClothesVariants; ++v) library.add(clothes(v));
-  library.add(road());
-  library.add(dirt());
-  library.add(grass());
-  library.add(water());
-  library.add(waterGlint());
+    for (const VehicleVariant& v : vehicleVariants(mode))
+      library.addMaker("body_" + std::string(v.name), [&v] { return vehicleBody(v); });
+  for (int v = 0; v < kClothesVariants; ++v)
+    library.addMaker("clothes" + std::to_string(v), [v] { return clothes(v); });
+  const std::pair<const char*, TexturePtr (*)()> makers[] = {
+      {"road", road},
+      {"dirt", dirt},
+      {"grass", grass},
+      {"water", water},
+      {"water_glint", waterGlint},
+      {"circle", circle},
+      {"ring", ring},
+      {"panel", panel},
+      {"arrow", arrow},
+      {"icon_left", [] { return steerIcon(false); }},
+      {"icon_right", [] { return steerIcon(true); }},
+      {"icon_brake", brakeIcon},
+      {"icon_throttle", throttleIcon},
+      {"icon_pause", pauseIcon},
+      {"icon_sound_on", [] { return soundIcon(true); }},
+      {"icon_sound_off", [] { return soundIcon(false); }},
+      {"icon_camera", cameraIcon},
+      {"icon_lock", lockIcon},
+      {"icon_passenger", passengerIcon},
+      {"icon_repair", repairIcon},
+      {"icon_tilt", tiltIcon},
+      {"icon_steer_buttons", steerButtonsIcon},
+  };
+  for (const auto& [name, make] : makers) library.addMaker(name, make);
   library.add(std::make_shared<Texture>("white", 4, 4));
-  library.add(circle());
-  library.add(ring());
-  library.add(panel());
-  library.add(arrow());
-  library.add(steerIcon(false));
-  library.add(steerIcon(true));
-  library.add(brakeIcon());
-  library.add(throttleIcon());
-  library.add(pauseIcon());
-  library.add(soundIcon(true));
-  library.add(soundIcon(false));
-  library.add(cameraIcon());
-  library.add(lockIcon());
-  library.add(passengerIcon());
-  library.add(repairIcon());
-  library.add(tiltIcon());
-  library.add(steerButtonsIcon());
 }
 
 }  // namespace fm

@@ -22,7 +22,7 @@ namespace fm {
 
 namespace {
 
-constexpr GLuint kInstanceAttrib = 4;  // 4..7 model matrix, 8 colour, 9 uv transform
+constexpr GLuint kInstanceAttrib = 4;                      // 4..7 model matrix, 8 colour, 9 uv transform
 constexpr GLuint kJointsAttrib = 10, kWeightsAttrib = 11;  // skinned meshes only
 
 // Lighting and fog are worked out per vertex and only the texture and the shadow per pixel:
@@ -295,8 +295,8 @@ std::vector<GlRenderer::Cluster> clusterTriangles(const Mesh& mesh, std::vector<
     return {
         makeCluster({{0, static_cast<std::uint32_t>(idx.size()), 0}}, mesh.boundsMin(), mesh.boundsMax())};
   }
-  const int cells =
-      std::clamp(static_cast<int>(std::ceil(std::sqrt(double(triangles) / kClusterTriangles))), 2, kMaxClusterCells);
+  const int cells = std::clamp(static_cast<int>(std::ceil(std::sqrt(double(triangles) / kClusterTriangles))),
+                               2, kMaxClusterCells);
   const glm::vec3 lo = mesh.boundsMin(), size = glm::max(mesh.boundsMax() - lo, glm::vec3(1e-3f));
   std::vector<std::vector<std::uint32_t>> buckets(static_cast<std::size_t>(cells) * cells);
   for (std::size_t t = 0; t < triangles; ++t) {
@@ -362,8 +362,8 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
                                 "\n#define SHADOWED " + (v & kShadowed ? "1" : "0") + "\n#define BLOBS " +
                                 (v & kBlobs ? "1" : "0") + "\n#define UNLIT " + (v & kUnlit ? "1" : "0") +
                                 "\n#define SKINNED " + (v & kSkinned ? "1" : "0") + "\n#define MAX_JOINTS " +
-                                std::to_string(kMaxJoints) + "\n#define MAX_BLOBS " + std::to_string(kMaxBlobs) +
-                                "\n";
+                                std::to_string(kMaxJoints) + "\n#define MAX_BLOBS " +
+                                std::to_string(kMaxBlobs) + "\n";
     LitProgram& p = lit_[v];
     p.program = GlProgram((defines + kLitVertex).c_str(), (defines + kLitFragment).c_str(), "scene", log);
     if (!p.program.valid()) {
@@ -389,7 +389,8 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
     glUniform1i(p.program.uniform("uShadowMap"), 1);
   }
   const std::string depthDefines = "#define SKINNED 0\n";
-  const std::string skinnedDefines = "#define SKINNED 1\n#define MAX_JOINTS " + std::to_string(kMaxJoints) + "\n";
+  const std::string skinnedDefines =
+      "#define SKINNED 1\n#define MAX_JOINTS " + std::to_string(kMaxJoints) + "\n";
   depth_ = GlProgram((depthDefines + kDepthVertex).c_str(), kDepthFragment, "shadow", log);
   depthSkinned_ = GlProgram((skinnedDefines + kDepthVertex).c_str(), kDepthFragment, "skinned shadow", log);
   sky_ = GlProgram(kSkyVertex, kSkyFragment, "sky", log);
@@ -687,7 +688,8 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
     while (end < order.size() && sameDraw(first, items_[order[end]])) ++end;
     glBindVertexArray(first.mesh->vao);
     bindInstanceAttributes(start * sizeof(Instance));
-    const glm::mat4* joints = first.skin >= 0 ? &jointMatrices_[static_cast<std::size_t>(first.skin)] : nullptr;
+    const glm::mat4* joints =
+        first.skin >= 0 ? &jointMatrices_[static_cast<std::size_t>(first.skin)] : nullptr;
     const MeshPatch::Level& level = first.cluster->levels[first.level];
     const auto count = static_cast<GLsizei>(end - start);
     auto draw = [&] {

@@ -1,5 +1,7 @@
 #include "platform/backend/GlTextureCache.h"
 
+#include <algorithm>
+
 namespace fm {
 
 GlTextureCache::GlTextureCache() {
@@ -59,9 +61,13 @@ GlTextureCache::Entry& GlTextureCache::entry(const TexturePtr& texture) {
   // Texture rows are stored top row first; GL's t runs bottom-up, so v = 0 samples the first
   // stored row, which is the top of the image: uvs with v down read the image upright.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               texture->pixels().data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  if (texture->smooth()) {
+    uploadWithMipmaps(texture->pixels().data(), texture->width(), texture->height());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  }
   const GLint wrap = texture->repeat() ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -74,6 +80,40 @@ GlTextureCache::Entry& GlTextureCache::entry(const TexturePtr& texture) {
   e.width = texture->width();
   e.height = texture->height();
   return e;
+}
+
+std::vector<std::uint8_t> GlTextureCache::halve(const std::uint8_t* rgba, int width, int height,
+                                                int& halfWidth, int& halfHeight) {
+  halfWidth = std::max(1, (width + 1) / 2);
+  halfHeight = std::max(1, (height + 1) / 2);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(halfWidth) * halfHeight * 4);
+  for (int y = 0; y < halfHeight; ++y) {
+    const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+    for (int x = 0; x < halfWidth; ++x) {
+      const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+      const std::uint8_t* a = rgba + (static_cast<std::size_t>(y0) * width + x0) * 4;
+      const std::uint8_t* b = rgba + (static_cast<std::size_t>(y0) * width + x1) * 4;
+      const std::uint8_t* c = rgba + (static_cast<std::size_t>(y1) * width + x0) * 4;
+      const std::uint8_t* d = rgba + (static_cast<std::size_t>(y1) * width + x1) * 4;
+      std::uint8_t* o = &out[(static_cast<std::size_t>(y) * halfWidth + x) * 4];
+      for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+    }
+  }
+  return out;
+}
+
+void GlTextureCache::uploadWithMipmaps(const std::uint8_t* rgba, int width, int height) {
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  std::vector<std::uint8_t> pixels;
+  int levels = 0;
+  while (width > 1 || height > 1) {
+    // Reads the level above (possibly `pixels` itself) before it is replaced.
+    pixels = halve(rgba, width, height, width, height);
+    glTexImage2D(GL_TEXTURE_2D, ++levels, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    rgba = pixels.data();
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
 }
 
 GLuint GlTextureCache::texture(const TexturePtr& texture) {

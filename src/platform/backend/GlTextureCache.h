@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/Texture.h"
 
@@ -27,6 +28,14 @@ class GlTextureCache {
   GLuint white() const { return white_; }
   // Frees the GPU copies of textures that have been destroyed. Call once a frame.
   void collect();
+
+  // RGBA8 pixels halved each way (odd sizes round up, the last row or column repeated), a 2 x 2
+  // box filter: the next mipmap level. Mipmaps are made on the CPU because a software rasteriser
+  // compiles a shader of its own for glGenerateMipmap, tens of milliseconds at every start.
+  static std::vector<std::uint8_t> halve(const std::uint8_t* rgba, int width, int height, int& halfWidth,
+                                         int& halfHeight);
+  // Uploads `rgba` as level 0 of the bound 2D texture with its mipmap levels down to 1 x 1.
+  static void uploadWithMipmaps(const std::uint8_t* rgba, int width, int height);
 
  private:
   struct Entry {

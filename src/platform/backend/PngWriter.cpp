@@ -15,7 +15,8 @@ bool PngWriter::write(const std::filesystem::path& file, const std::vector<std::
   // The folder must be there already: a mistyped path must not become a tree of new folders.
   std::error_code ec;
   if (file.has_parent_path() && !std::filesystem::is_directory(file.parent_path(), ec)) {
-    error = "cannot write " + file.string() + ": the folder " + file.parent_path().string() + " does not exist";
+    error =
+        "cannot write " + file.string() + ": the folder " + file.parent_path().string() + " does not exist";
     return false;
   }
   if (!stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4)) {

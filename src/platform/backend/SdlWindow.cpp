@@ -7,11 +7,37 @@
 #include "platform/backend/GlApi.h"
 #include "platform/backend/GlProgram.h"
 #include "platform/core/Platform.h"
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/services/Log.h"
 
 namespace fm {
 
+namespace {
+
+// glibc serves big blocks from their own mappings, but after freeing one it raises that threshold
+// to the block's size, so the next big ones come from the heap, which does not shrink. A resized
+// window frees and makes its picture buffers (megabytes each) again and again: with the moving
+// threshold a burst of resizes left the game 20 to 40 % bigger for good. A fixed threshold keeps
+// every block over 1 MiB in a mapping of its own that goes back to the system when freed.
+void keepBigBlocksMapped() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
+}  // namespace
+
+void SdlWindow::returnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, Log& log, std::string& error) {
+  keepBigBlocksMapped();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window (") + SDL_GetError() +
             "): is there a display? Set DISPLAY, or run with --headless";

@@ -46,6 +46,9 @@ class SdlWindow {
   // "llvmpipe (LLVM 15.0.6, 256 bits)" and the like.
   std::string rendererName() const;
   bool vsyncActive() const { return vsync_; }
+  // Hands memory freed inside the heap back to the system (after a burst of resizes has freed
+  // the old picture buffers); nothing where the C library cannot.
+  static void returnFreedMemory();
 
  private:
   SdlWindow() = default;

@@ -13,8 +13,10 @@ constexpr int kWhiteSide = 8;
 UiAtlas::UiAtlas(GlTextureCache& textures) : textures_(textures) {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
+  for (int level = 0; level <= kMipLevels; ++level)
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, kSize >> level, kSize >> level, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kMipLevels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -47,12 +49,14 @@ void UiAtlas::beginFrame() {
 
 UiAtlas::Region UiAtlas::find(const TexturePtr& texture) {
   if (!texture) return white_;
-  const bool ownTexture = texture->isRenderTarget() || !texture->smooth() || texture->width() > kMaxSide ||
-                   texture->height() > kMaxSide || texture->width() <= 0 || texture->height() <= 0 ||
-                   texture->pixels().size() < static_cast<std::size_t>(texture->width()) * texture->height() * 4;
+  const bool ownTexture =
+      texture->isRenderTarget() || !texture->smooth() || texture->width() > kMaxSide ||
+      texture->height() > kMaxSide || texture->width() <= 0 || texture->height() <= 0 ||
+      texture->pixels().size() < static_cast<std::size_t>(texture->width()) * texture->height() * 4;
   if (ownTexture) return {textures_.texture(texture), {0, 0, 1, 1}};
   auto it = entries_.find(texture.get());
-  if (it != entries_.end() && it->second.owner.lock() == texture && it->second.revision == texture->revision())
+  if (it != entries_.end() && it->second.owner.lock() == texture &&
+      it->second.revision == texture->revision())
     return it->second.region;
   // New, changed, or another texture at a freed one's address: copied in afresh (a changed
   // picture's old space stays taken until the atlas is next emptied).
@@ -99,21 +103,22 @@ bool UiAtlas::insert(int width, int height, const std::uint8_t* rgba, Region& re
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, w, h, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+  // The smaller levels of just this picture, halved from its own (the border takes the pixel a
+  // halving may shift it by).
+  int mw = w, mh = h;
+  for (int level = 1; level <= kMipLevels; ++level) {
+    padded = GlTextureCache::halve(padded.data(), mw, mh, mw, mh);
+    glTexSubImage2D(GL_TEXTURE_2D, level, std::min(shelfX_ >> level, (kSize >> level) - mw),
+                    std::min(shelfY_ >> level, (kSize >> level) - mh), mw, mh, GL_RGBA, GL_UNSIGNED_BYTE,
+                    padded.data());
+  }
   // Rows are stored top row first, at v = 0 as in a texture of the picture's own.
   region.texture = texture_;
   region.rect = {static_cast<float>(shelfX_ + kBorder) / kSize, static_cast<float>(shelfY_ + kBorder) / kSize,
                  static_cast<float>(width) / kSize, static_cast<float>(height) / kSize};
   shelfX_ += w;
   shelfHeight_ = std::max(shelfHeight_, h);
-  mipmapsStale_ = true;
   return true;
-}
-
-void UiAtlas::prepareForDraw() {
-  if (!mipmapsStale_) return;
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  glGenerateMipmap(GL_TEXTURE_2D);
-  mipmapsStale_ = false;
 }
 
 }  // namespace fm

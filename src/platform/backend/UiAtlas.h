@@ -28,6 +28,7 @@ class UiAtlas {
   static constexpr int kSize = 1024;
   static constexpr int kMaxSide = 256;
   static constexpr int kBorder = 4;  // two mipmap levels down it is still a pixel
+  static constexpr int kMipLevels = 2;
   static constexpr int kFramesBetweenClears = 300;
 
   // Where a picture is drawn from: a texture and the rectangle of it the picture's uvs map into
@@ -50,8 +51,6 @@ class UiAtlas {
   // The region of a picture the UI renderer makes itself, under `key`: copied in on the first
   // call and first again after every emptying, so that it always has its place.
   Region own(const void* key, int width, int height, const std::vector<std::uint8_t>& rgba);
-  // Before a draw from the atlas: brings its smaller mipmap levels up to date after copies.
-  void prepareForDraw();
 
  private:
   struct Entry {
@@ -77,7 +76,6 @@ class UiAtlas {
   bool full_ = false;
   bool emptySoon_ = false;  // an own picture found no room: empty at the next frame
   int framesSinceClear_ = 0;
-  bool mipmapsStale_ = false;
   Region white_;
 };
 

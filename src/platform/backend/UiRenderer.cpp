@@ -35,18 +35,28 @@ void main() {
 }
 )";
 
+// Pictures and glyphs draw in batches of their own, each with its own program: on a software
+// rasteriser both sides of a branch run, and a UI covering a third of the screen then paid for two
+// texture reads a pixel.
 const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in float vAlphaOnly;
 uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+const char* kGlyphFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vAlphaOnly;
 uniform sampler2D uFont;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  if (vAlphaOnly > 0.5)
-    fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vUv).r);
-  else
-    fragColor = vColor * texture(uTexture, vUv);
+  fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vUv).r);
 }
 )";
 
@@ -83,10 +93,12 @@ std::vector<std::uint8_t> shadowPicture() {
   for (int y = 0; y < kShadowSize; ++y)
     for (int x = 0; x < kShadowSize; ++x) {
       // Distance outside a rectangle inset 20 texels with 6-texel corners; fades out over 20 texels.
-      const glm::vec2 q = glm::abs(glm::vec2(x + 0.5f, y + 0.5f) - glm::vec2(half)) - glm::vec2(half - 20 - 6);
+      const glm::vec2 q =
+          glm::abs(glm::vec2(x + 0.5f, y + 0.5f) - glm::vec2(half)) - glm::vec2(half - 20 - 6);
       const float d = glm::length(glm::max(q, glm::vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - 6;
       const float t = std::clamp(1.0f - (d + 4) / 22, 0.0f, 1.0f);
-      pixels[(static_cast<std::size_t>(y) * kShadowSize + x) * 4 + 3] = static_cast<std::uint8_t>(t * t * 255);
+      pixels[(static_cast<std::size_t>(y) * kShadowSize + x) * 4 + 3] =
+          static_cast<std::uint8_t>(t * t * 255);
     }
   return pixels;
 }
@@ -97,6 +109,7 @@ UiRenderer::UiRenderer(Log& log, GlTextureCache& textures)
     : log_(log),
       textures_(textures),
       program_(kUiVertex, kUiFragment, "UI", log),
+      glyphProgram_(kUiVertex, kGlyphFragment, "UI text", log),
       font_(log),
       atlas_(textures),
       shadowPixels_(shadowPicture()) {
@@ -125,23 +138,27 @@ UiRenderer::~UiRenderer() {
 }
 
 void UiRenderer::addTriangle(GLuint texture, const Vertex& a, const Vertex& b, const Vertex& c) {
-  if (texture != batchTexture_) {
-    // A batch of glyphs alone reads no picture: it takes this one's.
-    if (batchTexture_ != 0) flush();
+  if (batchGlyphs_ || texture != batchTexture_) {
+    flush();
+    batchGlyphs_ = false;
     batchTexture_ = texture;
   }
   vertices_.insert(vertices_.end(), {a, b, c});
 }
 
 void UiRenderer::addGlyphTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+  if (!batchGlyphs_) {
+    flush();
+    batchGlyphs_ = true;
+  }
   vertices_.insert(vertices_.end(), {a, b, c});
 }
 
 void UiRenderer::flush() {
   if (vertices_.empty()) return;
-  atlas_.prepareForDraw();
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   streamToBuffer(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(Vertex), vboCapacity_);
+  (batchGlyphs_ ? glyphProgram_ : program_).use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : textures_.white());
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
@@ -295,7 +312,7 @@ void UiRenderer::addText(const Text& text, const UiRect& rect, float pixelsPerUn
 
 void UiRenderer::render(Engine& engine, glm::ivec2 drawable) {
   drawCalls_ = 0;
-  if (!program_.valid()) return;
+  if (!valid()) return;
   UiSystem& ui = engine.ui();
   canvasSize_ = ui.canvasSize();
   const float pixelsPerUnit = static_cast<float>(drawable.y) / UiSystem::kReferenceHeight;
@@ -306,9 +323,11 @@ void UiRenderer::render(Engine& engine, glm::ivec2 drawable) {
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glyphProgram_.use();
+  glUniform1i(glyphProgram_.uniform("uFont"), 1);
+  glUniform2f(glyphProgram_.uniform("uCanvasSize"), canvasSize_.x, canvasSize_.y);
   program_.use();
   glUniform1i(program_.uniform("uTexture"), 0);
-  glUniform1i(program_.uniform("uFont"), 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, font_.valid() ? font_.texture() : textures_.white());
   glActiveTexture(GL_TEXTURE0);
@@ -316,6 +335,7 @@ void UiRenderer::render(Engine& engine, glm::ivec2 drawable) {
   glUniform2f(program_.uniform("uCanvasSize"), canvasSize_.x, canvasSize_.y);
   glBindVertexArray(vao_);
   batchTexture_ = 0;
+  batchGlyphs_ = false;
   for (const UiDrawItem& item : ui.drawList()) {
     if (item.image) addImage(engine, *item.image, item.rect);
     if (item.text) addText(*item.text, item.rect, pixelsPerUnit);

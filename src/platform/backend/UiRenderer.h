@@ -3,12 +3,12 @@
 //
 // Images: colour times sprite (a texture from the TextureLibrary, a render target included), whole,
 // filled from the left, or as a clockwise pie from 12 o'clock; nine-sliced when the image asks, with a
-// soft drop shadow under it when it asks (the renderer's own blurred texture). A control's own image shows its state:
-// darker while pressed, darker and half transparent when not interactable. Texts: DejaVu Sans
+// soft drop shadow under it when it asks (the renderer's own blurred texture). A control's own image shows
+// its state: darker while pressed, darker and half transparent when not interactable. Texts: DejaVu Sans
 // through stb_truetype, wrapped to their rectangle and aligned in it. All of it goes out in a few
-// draws: the small pictures share one texture (UiAtlas) and the glyphs are read from a second
-// one bound beside it, so consecutive quads share a draw until a picture with a texture of its own
-// (the minimap's view) comes between them.
+// draws: the small pictures share one texture (UiAtlas) and the glyphs another, so consecutive
+// quads share a draw until text meets pictures or a picture with a texture of its own (the
+// minimap's view) comes between them.
 #pragma once
 
 #include "platform/backend/GlApi.h"
@@ -37,7 +37,7 @@ class UiRenderer {
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
-  bool valid() const { return program_.valid(); }
+  bool valid() const { return program_.valid() && glyphProgram_.valid(); }
   bool hasFont() const { return font_.valid(); }
   // Draws the UI on the default framebuffer of `drawable` pixels.
   void render(Engine& engine, glm::ivec2 drawable);
@@ -65,13 +65,15 @@ class UiRenderer {
   Log& log_;
   GlTextureCache& textures_;
   GlProgram program_;
+  GlProgram glyphProgram_;
   FontAtlas font_;
   UiAtlas atlas_;
   GLuint vao_ = 0, vbo_ = 0;
-  std::size_t vboCapacity_ = 0;  // bytes of vbo_'s storage
+  std::size_t vboCapacity_ = 0;             // bytes of vbo_'s storage
   std::vector<std::uint8_t> shadowPixels_;  // the drop shadow's picture, kept for refilling the atlas
   std::vector<Vertex> vertices_;
   GLuint batchTexture_ = 0;
+  bool batchGlyphs_ = false;  // the batch being gathered holds glyphs
   glm::vec2 canvasSize_{1280, 720};
   int drawCalls_ = 0;
 };

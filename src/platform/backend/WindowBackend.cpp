@@ -1,6 +1,7 @@
 #include "platform/backend/WindowBackend.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include "platform/backend/UiRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/TierProbe.h"
 #include "platform/services/Log.h"
 #include "platform/services/ShareService.h"
 #include "platform/services/SystemServices.h"
@@ -59,6 +61,14 @@ WindowBackend::WindowBackend(Engine& engine, SdlWindow& window, Options options)
   if (options.audio && !options.audioOnFirstInput) audio_ = std::make_unique<OpenAlAudio>(engine.log());
   audioPending_ = options.audio && options.audioOnFirstInput;
   input_ = std::make_unique<SdlInput>(engine);
+  if (options.adaptQuality) {
+    TierProbe::Options probe;
+    probe.paced = window.vsyncActive();
+    // The thread count is only the first guess: the probe measures from there.
+    probe_ = std::make_unique<TierProbe>(
+        RenderQuality::of(engine),
+        RenderQuality::defaultFor(window.rendererName(), RenderQuality::rasteriserThreads()), probe);
+  }
   engine.system().setResolutionHandler([this](int w, int h) { window_.setSize(w, h); });
   engine.system().setUrlOpener([&log = engine.log()](const std::string& url) {
     if (SDL_OpenURL(url.c_str()) == 0) return true;
@@ -104,7 +114,10 @@ std::string WindowBackend::rendererName() const {
 
 void WindowBackend::syncScreenSize() {
   const glm::ivec2 d = window_.drawableSize();
-  if (engine_.ui().screenSize() != d) engine_.ui().setScreenSize(d.x, d.y);
+  if (engine_.ui().screenSize() == d) return;
+  engine_.ui().setScreenSize(d.x, d.y);
+  // Once the sizes stop changing the old sizes' buffers are gone: then their memory goes back.
+  framesToTrim_ = kTrimAfterResize;
 }
 
 bool WindowBackend::pumpEvents() {
@@ -135,6 +148,10 @@ void WindowBackend::draw(Engine& engine) {
   scene_->render(engine, d);
   ui_->render(engine, d);
   textures_->collect();
+  // A held frame is only shaded once it is flushed: without this it waited for the swap, after the
+  // next frame's update, and the overlap that holding the frame is for never came (on two threads
+  // 15 to 20 % of a frame).
+  if (holdsFrames_) glFlush();
 }
 
 void WindowBackend::showFrame() {
@@ -142,8 +159,15 @@ void WindowBackend::showFrame() {
   framePending_ = false;
   window_.swap();
   const auto now = std::chrono::steady_clock::now();
-  if (lastSwap_ != std::chrono::steady_clock::time_point{})
-    swapTimes_.add(std::chrono::duration<double, std::milli>(now - lastSwap_).count());
+  if (lastSwap_ != std::chrono::steady_clock::time_point{}) {
+    const double ms = std::chrono::duration<double, std::milli>(now - lastSwap_).count();
+    swapTimes_.add(ms);
+    if (probe_) {
+      probe_->frame(ms, engine_.sceneIndex());
+      if (probe_->takeChange() && probe_->state() != TierProbe::State::Probing)
+        engine_.log().info("graphics quality " + probe_->verdict() + " on " + window_.rendererName());
+    }
+  }
   lastSwap_ = now;
 }
 
@@ -162,7 +186,12 @@ void WindowBackend::present(Engine& engine) {
   }
   framePending_ = true;
   if (!holdsFrames_) showFrame();
-  if (audio_) audio_->update(engine);
+  if (framesToTrim_ > 0 && --framesToTrim_ == 0) SdlWindow::returnFreedMemory();
+  // The first picture goes out before the first sound is made: starting the menu's music
+  // synthesises its 8 s, tens of milliseconds that the first frame need not wait for. The music
+  // starts a frame later, from where it should be by then.
+  if (audio_ && presentedOnce_) audio_->update(engine);
+  presentedOnce_ = true;
 }
 
 bool WindowBackend::capture(Engine& engine, std::vector<std::uint8_t>& rgba, int& width, int& height) {

@@ -22,6 +22,7 @@ class GlTextureCache;
 class OpenAlAudio;
 class SdlInput;
 class SdlWindow;
+class TierProbe;
 class UiRenderer;
 
 class WindowBackend : public Backend {
@@ -33,6 +34,9 @@ class WindowBackend : public Backend {
     // Sound starts with the player's first touch, click or key instead of at once: a browser lets a
     // page play only after a gesture, and making its audio before that is wasted start-up time.
     bool audioOnFirstInput = false;
+    // Measure the shown frames to pick the quality tier on a first start and step it down once
+    // when play stays slow (TierProbe). Off where the tier is fixed: --quality, benches, tests.
+    bool adaptQuality = false;
   };
 
   // `window` must outlive the backend; its OpenGL context must be current.
@@ -69,7 +73,10 @@ class WindowBackend : public Backend {
   const GlRenderer::Stats& renderStats() const;
   // The time between one buffer swap and the next, ms, for every frame shown so far.
   const FrameStats& swapTimes() const { return swapTimes_; }
+  void clearSwapTimes() { swapTimes_.clear(); }
   std::string rendererName() const;
+  // Null unless Options::adaptQuality.
+  const TierProbe* tierProbe() const { return probe_.get(); }
 
  private:
   void syncScreenSize();
@@ -82,12 +89,16 @@ class WindowBackend : public Backend {
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<OpenAlAudio> audio_;
   std::unique_ptr<SdlInput> input_;
+  std::unique_ptr<TierProbe> probe_;
   FrameStats swapTimes_;
   std::chrono::steady_clock::time_point lastSwap_{};
   bool holdsFrames_ = false;
   bool framePending_ = false;  // drawn and not yet shown
   bool screenshotRequested_ = false;
   bool audioPending_ = false;  // waiting for the first input to start the sound
+  static constexpr int kTrimAfterResize = 30;  // frames
+  int framesToTrim_ = 0;
+  bool presentedOnce_ = false;
   int screenshotCount_ = 0;
 };
 

@@ -50,7 +50,7 @@ float RenderQuality::detailPixels() const {
 float RenderQuality::renderScale() const {
   const float stored = engine_.settings().getFloat(kRenderScaleKey);
   if (stored >= kMinRenderScale && stored <= 1) return stored;
-  return tier() == QualityTier::Low ? 0.75f : 1.0f;
+  return tier() == QualityTier::Low ? kLowRenderScale : 1.0f;
 }
 
 void RenderQuality::setRenderScale(float scale) {

@@ -5,14 +5,15 @@
 //   tier     shadows                                         3D render scale  detail pixels
 //   "high"   the sun's shadow map, within the shadow distance   1                4
 //   "medium" soft blobs under vehicles and people (ShadowBlob)  1                6
-//   "low"    none                                               0.75             8
+//   "low"    none                                               2/3              8
 //
 // Detail pixels are how far on screen a coarser level of detail may stray from the finest (the
 // terrain's patches, the props' models): more of them draw fewer triangles.
 //
 // The render scale draws the 3D view into a smaller picture that is stretched to the window; the
 // UI is always drawn at the window's full resolution. A stored render scale overrides the tier's.
-// Until a tier is stored the renderer draws "high" and the window run picks one at first start.
+// Until a tier is stored the renderer draws "high"; the window run's TierProbe picks one at the
+// first start by measuring frames.
 #pragma once
 
 #include <optional>
@@ -34,6 +35,9 @@ class RenderQuality : public Service {
   static constexpr const char* kTierKey = "fm.graphics.tier";
   static constexpr const char* kRenderScaleKey = "fm.graphics.renderScale";
   static constexpr float kMinRenderScale = 0.25f;
+  // The low tier's: 853 x 480 in a 1280 x 720 window. At 0.75 the pixels saved barely paid for
+  // stretching the picture to the window on a software rasteriser.
+  static constexpr float kLowRenderScale = 2.0f / 3.0f;
 
   static RenderQuality& of(Engine& engine);
   explicit RenderQuality(Engine& engine) : engine_(engine) {}
@@ -50,7 +54,8 @@ class RenderQuality : public Service {
   // Stores a scale of 0.25..1 (0 goes back to the tier's own).
   void setRenderScale(float scale);
 
-  // The tier a first start picks, from what draws and how many cores it has: a graphics card
+  // The tier a first start tries first (TierProbe measures from there), from what draws and how
+  // many cores it has: a graphics card
   // draws "high"; a software rasteriser (llvmpipe and the like) "high" on six threads or more,
   // "medium" on two to five, "low" on one. `threads` is the rasteriser's (LP_NUM_THREADS when set,
   // else the machine's cores).
