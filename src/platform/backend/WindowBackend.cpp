@@ -1,7 +1,7 @@
 #include "platform/backend/WindowBackend.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/backend/GlApi.h"
 
 #include <chrono>
 #include <ctime>
