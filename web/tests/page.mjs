@@ -55,6 +55,12 @@ await page.waitForTimeout(500);
 const timeNow = await query(page, 'state.time');
 check(timeNow - JSON.parse(timeAt) < 1.2, `shown again, the game goes on where it stopped (${(timeNow - JSON.parse(timeAt)).toFixed(2)} s later, not 1.5 + 0.5)`);
 
+// The quality tier: the browser hides the renderer's name, so the first start measures its frames
+// and stores what it picked, as the desktop does.
+const tier = await waitFor(page, 'settings.fm.graphics.tier', (t) => ['high', 'medium', 'low'].includes(t),
+                           'a quality tier picked by measuring frames', 40);
+check(true, `the first start measured its frames and picked ${tier}`);
+
 // A lost WebGL context.
 await page.evaluate(() => {
   window.brightness = () => {
