@@ -84,8 +84,10 @@ GlTextureCache::Entry& GlTextureCache::entry(const TexturePtr& texture) {
 
 std::vector<std::uint8_t> GlTextureCache::halve(const std::uint8_t* rgba, int width, int height,
                                                 int& halfWidth, int& halfHeight) {
-  halfWidth = std::max(1, (width + 1) / 2);
-  halfHeight = std::max(1, (height + 1) / 2);
+  // GL's own sizes for the level below, rounded down: with any other size an odd-sized texture is
+  // incomplete, and an incomplete texture samples black. (An odd last row or column is left out.)
+  halfWidth = std::max(1, width / 2);
+  halfHeight = std::max(1, height / 2);
   std::vector<std::uint8_t> out(static_cast<std::size_t>(halfWidth) * halfHeight * 4);
   for (int y = 0; y < halfHeight; ++y) {
     const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
