@@ -1040,9 +1040,13 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
     if (!c->targetTexture())
       renderCamera(engine, *c, offscreen ? scaled : drawable, offscreen ? sceneFramebuffer_ : 0);
   if (offscreen) {
+    // A picture of exactly half the window doubles each pixel: a software rasteriser's bilinear
+    // stretch cost about what drawing a third of the pixels saved.
+    const bool exactDouble = scaled * 2 == drawable;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, scaled.x, scaled.y, 0, 0, drawable.x, drawable.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, scaled.x, scaled.y, 0, 0, drawable.x, drawable.y, GL_COLOR_BUFFER_BIT,
+                      exactDouble ? GL_NEAREST : GL_LINEAR);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);

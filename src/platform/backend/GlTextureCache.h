@@ -29,7 +29,7 @@ class GlTextureCache {
   // Frees the GPU copies of textures that have been destroyed. Call once a frame.
   void collect();
 
-  // RGBA8 pixels halved each way (odd sizes round up, the last row or column repeated), a 2 x 2
+  // RGBA8 pixels halved each way (odd sizes round down, as GL's levels do), a 2 x 2
   // box filter: the next mipmap level. Mipmaps are made on the CPU because a software rasteriser
   // compiles a shader of its own for glGenerateMipmap, tens of milliseconds at every start.
   static std::vector<std::uint8_t> halve(const std::uint8_t* rgba, int width, int height, int& halfWidth,

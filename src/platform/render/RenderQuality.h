@@ -5,7 +5,7 @@
 //   tier     shadows                                         3D render scale  detail pixels
 //   "high"   the sun's shadow map, within the shadow distance   1                4
 //   "medium" soft blobs under vehicles and people (ShadowBlob)  1                6
-//   "low"    none                                               2/3              8
+//   "low"    none                                               1/2              8
 //
 // Detail pixels are how far on screen a coarser level of detail may stray from the finest (the
 // terrain's patches, the props' models): more of them draw fewer triangles.
@@ -35,9 +35,9 @@ class RenderQuality : public Service {
   static constexpr const char* kTierKey = "fm.graphics.tier";
   static constexpr const char* kRenderScaleKey = "fm.graphics.renderScale";
   static constexpr float kMinRenderScale = 0.25f;
-  // The low tier's: 853 x 480 in a 1280 x 720 window. At 0.75 the pixels saved barely paid for
-  // stretching the picture to the window on a software rasteriser.
-  static constexpr float kLowRenderScale = 2.0f / 3.0f;
+  // The low tier's: 640 x 360 in a 1280 x 720 window, each pixel doubled. At 0.75 the pixels
+  // saved barely paid for stretching the picture to the window on a software rasteriser.
+  static constexpr float kLowRenderScale = 0.5f;
 
   static RenderQuality& of(Engine& engine);
   explicit RenderQuality(Engine& engine) : engine_(engine) {}
