@@ -24,6 +24,7 @@
 #include <iostream>
 #include <string>
 
+#include "BenchDisplay.h"
 #include "app/GameSetup.h"
 #include "platform/backend/SdlWindow.h"
 #include "platform/backend/WindowBackend.h"
@@ -37,33 +38,6 @@ namespace fm {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool ensureDisplay() {
-  if (const char* d = std::getenv("DISPLAY"); d && *d) return true;
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  while (pid > 0 && poll(&p, 1, 15000) > 0) {
-    char c = 0;
-    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-    number += c;
-  }
-  close(fds[0]);
-  if (number.empty()) return false;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return true;
-}
 
 // A field of /proc/self/status in MiB ("VmRSS", "VmHWM").
 double statusMb(const char* field) {
@@ -97,7 +71,7 @@ bool inChild(std::array<double, 3>& out, F&& work) {
 }
 
 void BM_BareWindow(benchmark::State& state) {
-  if (!ensureDisplay()) return state.SkipWithError("no display");
+  if (!ensureDisplay("1920x1080x24")) return state.SkipWithError("no display");
   std::array<double, 3> f{};
   for (auto _ : state)
     if (!inChild(f, [](std::array<double, 3>& out) {
@@ -121,7 +95,7 @@ void BM_BareWindow(benchmark::State& state) {
 }
 
 void BM_GameDrive(benchmark::State& state, int scene, int mode) {
-  if (!ensureDisplay()) return state.SkipWithError("no display");
+  if (!ensureDisplay("1920x1080x24")) return state.SkipWithError("no display");
   std::array<double, 3> f{};
   for (auto _ : state)
     if (!inChild(f, [scene, mode](std::array<double, 3>& out) {

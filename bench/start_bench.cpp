@@ -20,6 +20,7 @@
 #include <iostream>
 #include <vector>
 
+#include "BenchDisplay.h"
 #include "app/AppOptions.h"
 #include "app/GameSetup.h"
 #include "platform/backend/SdlWindow.h"
@@ -31,34 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kMenuScene = 0;
-
-// Starts Xvfb when there is no display; it ends with this process.
-bool ensureDisplay() {
-  if (const char* d = std::getenv("DISPLAY"); d && *d) return true;
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  while (pid > 0 && poll(&p, 1, 15000) > 0) {
-    char c = 0;
-    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-    number += c;
-  }
-  close(fds[0]);
-  if (number.empty()) return false;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return true;
-}
 
 template <class F>
 void timeStarts(benchmark::State& state, F&& start) {

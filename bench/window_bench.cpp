@@ -24,6 +24,7 @@
 #include <iostream>
 #include <memory>
 
+#include "BenchDisplay.h"
 #include "app/GameSetup.h"
 #include "content/meshes/MeshBuilder.h"
 #include "platform/backend/SdlWindow.h"
@@ -47,34 +48,6 @@ constexpr int kMenuScene = 0;
 constexpr int kCityScene = 1;
 constexpr int kOffroadScene = 2;
 using Clock = std::chrono::steady_clock;
-
-// Starts Xvfb when there is no display; it ends with this process.
-bool ensureDisplay() {
-  if (const char* d = std::getenv("DISPLAY"); d && *d) return true;
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  while (pid > 0 && poll(&p, 1, 15000) > 0) {
-    char c = 0;
-    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-    number += c;
-  }
-  close(fds[0]);
-  if (number.empty()) return false;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return true;
-}
 
 Log& benchLog() {
   static Log log;
