@@ -134,11 +134,10 @@ int runCity(Engine& engine, int deliveries, double frameDt, std::ostream& out) {
   while (outcome.empty()) {
     engine.runFrame(frameDt);
     const double now = engine.time().time();
-    Component* director = engine.findComponentByTypeName("spawner");
-    FieldList fields;
-    if (director) director->describe(fields);
-    const int index = fields.values().value("randpickup", -1);
     if (!onDrop && constants::dropinstantiated && engine.findWithTag("droppoint")) {
+      FieldList fields;
+      if (Component* director = engine.findComponentByTypeName("spawner")) director->describe(fields);
+      const int index = fields.values().value("randpickup", -1);
       pickupIndex = index;
       const double leg = now - legStart;
       pickupTotal += leg;
@@ -160,8 +159,10 @@ int runCity(Engine& engine, int deliveries, double frameDt, std::ostream& out) {
       onDrop = false;
       lastProgress = now;
     }
-    // The fare panel waits for OK at time scale 0: press it.
-    if (GameObject* ok = engine.findByName("collect"); ok && ok->activeInHierarchy() && engine.time().timeScale() == 0) {
+    // The fare panel waits for OK at time scale 0: press it. It is looked for only while the game
+    // stands still (a search of every object by name).
+    if (GameObject* ok = engine.time().timeScale() == 0 ? engine.findByName("collect") : nullptr;
+        ok && ok->activeInHierarchy()) {
       if (Component* control = engine.findComponentByTypeName("playercontrol")) control->callMethod("ok");
       if (done >= deliveries) outcome = "done";
       legStart = engine.time().time();

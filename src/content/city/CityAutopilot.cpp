@@ -101,20 +101,28 @@ float CityAutopilot::obstacleAhead(const glm::vec2& here, const glm::vec2& forwa
     if (std::abs(glm::dot(rel, left)) > corridor + halfWidth) return;
     nearest = std::min(nearest, std::max(0.0f, ahead));
   };
-  for (GameObject* o : engine().objects()) {
-    if (o->compareTag("pedestrian")) {
-      check(flat(o->transform().position()), kPersonHalfWidth, 0);
-    } else if (o->getComponent<collisioncheck>()) {
-      const glm::vec2 at = flat(o->transform().position());
-      check(at, kCarHalfWidth, kCarHalfLength);
-      // Where a moving car will be over the next two seconds: one coming across is waited for
-      // (checked every half second, about a car's length at town speeds).
-      if (const PathMover* mover = o->getComponent<PathMover>(); mover && mover->isMoving())
-        for (const float seconds : {0.5f, 1.0f, 1.5f, 2.0f})
-          check(at + flat(o->transform().forward()) * mover->speed * seconds, kCarHalfWidth, kCarHalfLength);
-    }
+  for (GameObject* o : engine().findAllWithTag("pedestrian")) check(flat(o->transform().position()), kPersonHalfWidth, 0);
+  for (const Handle<GameObject>& car : trafficCars()) {
+    GameObject* o = car.get();
+    if (!o || o->destroyed()) continue;
+    const glm::vec2 at = flat(o->transform().position());
+    check(at, kCarHalfWidth, kCarHalfLength);
+    // Where a moving car will be over the next two seconds: one coming across is waited for
+    // (checked every half second, about a car's length at town speeds).
+    if (const PathMover* mover = o->getComponent<PathMover>(); mover && mover->isMoving())
+      for (const float seconds : {0.5f, 1.0f, 1.5f, 2.0f})
+        check(at + flat(o->transform().forward()) * mover->speed * seconds, kCarHalfWidth, kCarHalfLength);
   }
   return nearest;
+}
+
+const std::vector<Handle<GameObject>>& CityAutopilot::trafficCars() const {
+  if (!carsFound_) {
+    for (GameObject* o : engine().objects())
+      if (o->getComponent<collisioncheck>()) cars_.emplace_back(o);
+    carsFound_ = true;
+  }
+  return cars_;
 }
 
 void CityAutopilot::fixedUpdate() {

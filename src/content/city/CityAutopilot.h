@@ -52,8 +52,12 @@ class CityAutopilot : public Component {
   void plan(const glm::vec2& from, float heading, const glm::vec2& goal);
   // Metres to the nearest obstacle in the way, or a large number.
   float obstacleAhead(const glm::vec2& here, const glm::vec2& forward) const;
+  // The traffic cars, found once: the city's traffic is built with its scene and only leaves it.
+  const std::vector<Handle<GameObject>>& trafficCars() const;
 
   Handle<GameObject> planned_;
+  mutable std::vector<Handle<GameObject>> cars_;
+  mutable bool carsFound_ = false;
   glm::vec2 plannedGoal_{0};
   std::vector<glm::vec2> route_;
   std::size_t next_ = 0;

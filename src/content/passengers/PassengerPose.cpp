@@ -51,7 +51,7 @@ void turn(const Handle<GameObject>& limb, float pitch, float roll = 0) {
 void PassengerPose::lateUpdate() {
   const Animator* a = animator.get();
   if (!a) return;
-  const std::string pose = a->currentPose();
+  const std::string& pose = a->currentPose();
   const Limbs l = poseFor(pose, a->poseTime(), stepsPerSecond);
   turn(leftHip, l.leftHip);
   turn(rightHip, l.rightHip);

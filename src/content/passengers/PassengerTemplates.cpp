@@ -192,6 +192,8 @@ Template pedestrianTemplate(int look) {
     // Child 0 carries the figure, whose first renderer wears the clothes.
     constexpr int kLooks = static_cast<int>(std::size(kPedestrianLooks));
     buildBody(engine, root, kPedestrianLooks[((look % kLooks) + kLooks) % kLooks]);
+    // Its hits and walk are the root's: nothing reads its limbs.
+    if (auto* clips = root->getComponent<ClipPlayer>()) clips->poseOnlyWhenDrawn = true;
     shadow(engine, root);
     auto* box = root->addComponent<BoxCollider>();
     box->setSize({0.5f, 1.75f, 0.4f});

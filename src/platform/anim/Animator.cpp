@@ -21,15 +21,16 @@ void Animator::setRuntimeAnimatorController(std::shared_ptr<AnimatorController> 
   controller_ = std::move(controller);
 }
 
-std::string Animator::currentPose() const {
-  if (!controller_) return {};
+const std::string& Animator::currentPose() const {
+  static const std::string kNone;
+  if (!controller_) return kNone;
   return controller_->poseFor([this](std::string_view name) { return getBool(name); });
 }
 
 void Animator::update() {
-  std::string pose = currentPose();
+  const std::string& pose = currentPose();
   if (pose != shownPose_) {
-    shownPose_ = std::move(pose);
+    shownPose_ = pose;
     poseTime_ = 0;
   } else {
     poseTime_ += time().deltaTime();

@@ -23,7 +23,7 @@ class Animator : public Component {
   void setRuntimeAnimatorController(std::shared_ptr<AnimatorController> controller);
 
   // The pose the parameters select now; empty without a controller.
-  std::string currentPose() const;
+  const std::string& currentPose() const;
   // Scaled seconds the current pose has been shown, for the renderer's cycles (a walk's step).
   float poseTime() const { return poseTime_; }
 

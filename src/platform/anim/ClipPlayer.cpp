@@ -44,7 +44,7 @@ void ClipPlayer::show(const AnimationClip& clip, float seconds, std::vector<Node
 void ClipPlayer::lateUpdate() {
   const Animator* a = animator.get();
   if (!a || !clips_) return;
-  const std::string pose = a->currentPose();
+  const std::string& pose = a->currentPose();
   auto mapped = poseClips_.find(pose);
   const std::string& wanted = mapped != poseClips_.end() ? mapped->second : pose;
   const AnimationClip* clip = findClip(wanted);
@@ -65,6 +65,8 @@ void ClipPlayer::lateUpdate() {
     time_ += dt;
     fade_ = fadeSeconds > 0 ? std::min(1.0f, fade_ + dt / fadeSeconds) : 1.0f;
   }
+  // Nothing draws (headless): the limbs keep what they show. A fade that starts now starts from it.
+  if (poseOnlyWhenDrawn && !engine().backend()) return;
   std::vector<NodePose> poses;
   show(*clip, time_, poses);
   if (fade_ < 1)

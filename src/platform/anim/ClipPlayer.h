@@ -5,6 +5,11 @@
 // Clips loop unless set to hold their last key (a sit, a fall). A pose with no clip keeps showing
 // the last one and is reported once. Only the nodes some clip moves are written; others are left
 // to whoever else moves them.
+//
+// A figure that no rule reads the limbs of (a pedestrian: its hits, walk and fall are its root's)
+// may be set to pose only when frames are drawn. A headless run then still plays its clips (the
+// clip, its time and the fade go on) but writes no limb's transform, which is most of what a
+// crowd costs there.
 #pragma once
 
 #include <map>
@@ -25,6 +30,7 @@ class ClipPlayer : public Component {
  public:
   Handle<Animator> animator;
   float fadeSeconds = 0.2f;
+  bool poseOnlyWhenDrawn = false;
 
   // `targets[n]` is the object of node n; `rest` the nodes' rest poses (what a clip that leaves a
   // node alone shows for it).

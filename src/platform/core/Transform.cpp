@@ -55,14 +55,33 @@ std::uint64_t Transform::hierarchyStamp() const {
   return newest;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+const Transform::World& Transform::world() const {
+  // The parent's first: its stamp is then the newest of everything above, so this level's is one max.
+  const World* above = parent_ ? &parent_->world() : nullptr;
+  const std::uint64_t stamp = above ? std::max(stamp_, above->stamp) : stamp_;
+  if (world_.stamp != stamp) {
+    const glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1), localScale_);
+    world_.matrix = above ? above->matrix * local : local;
+    world_.rotation = above ? glm::normalize(above->rotation * localRotation_) : localRotation_;
+    world_.stamp = stamp;
+  }
+  return world_;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const { return world().matrix; }
+
+glm::mat4 Transform::worldToLocalMatrix() const {
+  const World& w = world();
+  if (w.inverseStamp != w.stamp) {
+    world_.inverse = glm::inverse(w.matrix);
+    world_.inverseStamp = w.stamp;
+  }
+  return world_.inverse;
 }
 
 glm::vec3 Transform::position() const {
-  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+  return parent_ ? glm::vec3(parent_->world().matrix * glm::vec4(localPosition_, 1)) : localPosition_;
 }
 
 void Transform::setPosition(const glm::vec3& p) {
@@ -71,7 +90,7 @@ void Transform::setPosition(const glm::vec3& p) {
 }
 
 glm::quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  return parent_ ? glm::normalize(parent_->world().rotation * localRotation_) : localRotation_;
 }
 
 void Transform::setRotation(const glm::quat& q) {

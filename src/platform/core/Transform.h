@@ -27,19 +27,25 @@ class Transform {
   GameObject& gameObject() const { return owner_; }
 
   glm::vec3 localPosition() const { return localPosition_; }
+  // Setting what a transform already holds is no change: its stamp (and so every cached world
+  // pose under it) stays. Animation and pose rules write the same values frame after frame.
   void setLocalPosition(const glm::vec3& p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     touch();
   }
   glm::quat localRotation() const { return localRotation_; }
   void setLocalRotation(const glm::quat& q) {
-    localRotation_ = glm::normalize(q);
+    const glm::quat normalized = glm::normalize(q);
+    if (normalized == localRotation_) return;
+    localRotation_ = normalized;
     touch();
   }
   glm::vec3 localEulerAngles() const;
   void setLocalEulerAngles(const glm::vec3& degrees);
   glm::vec3 localScale() const { return localScale_; }
   void setLocalScale(const glm::vec3& s) {
+    if (s == localScale_) return;
     localScale_ = s;
     touch();
   }
@@ -67,7 +73,7 @@ class Transform {
   void lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = {0, 1, 0});
 
   glm::mat4 localToWorldMatrix() const;
-  glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  glm::mat4 worldToLocalMatrix() const;
   glm::vec3 transformPoint(const glm::vec3& local) const;
   glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
   glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
@@ -114,6 +120,18 @@ class Transform {
   void detachFromParent();
   void touch();
 
+  // The world pose as last worked out, and the hierarchy stamp it holds for (0: never). Most of a
+  // scene stands still, and what moves is read many times a frame (by its children, the physics
+  // world, the renderer and the game's rules), so each is worked out once per change.
+  struct World {
+    glm::mat4 matrix{1};
+    glm::quat rotation{1, 0, 0, 0};
+    std::uint64_t stamp = 0;
+    glm::mat4 inverse{1};
+    std::uint64_t inverseStamp = 0;
+  };
+  const World& world() const;
+
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::uint64_t stamp_ = 0;  // next to parent_: the physics world reads parents' two together
@@ -121,6 +139,7 @@ class Transform {
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
+  mutable World world_;
   std::int32_t mirrorSlot_ = -1;
   std::int32_t mirrorUsers_ = 0;
   static inline std::uint64_t stampCounter_ = 0;

@@ -29,9 +29,13 @@ float Camera::aspect() const {
 }
 
 glm::mat4 Camera::viewMatrix() const {
-  const glm::mat4 pose =
-      glm::translate(glm::mat4(1), transform().position()) * glm::mat4_cast(transform().rotation());
-  return glm::inverse(pose);
+  if (const std::uint64_t stamp = transform().hierarchyStamp(); stamp != viewStamp_ || stamp == 0) {
+    const glm::mat4 pose =
+        glm::translate(glm::mat4(1), transform().position()) * glm::mat4_cast(transform().rotation());
+    view_ = glm::inverse(pose);
+    viewStamp_ = stamp;
+  }
+  return view_;
 }
 
 glm::mat4 Camera::projectionMatrix() const {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
@@ -105,6 +106,10 @@ class Camera : public Component {
   glm::vec4 background_{0.19f, 0.30f, 0.47f, 1};
   TexturePtr target_;
   bool orthographic_ = false;
+  // The view as last worked out, for the transform's hierarchy stamp it holds for (0: never): the
+  // corner map projects every icon through it each frame.
+  mutable glm::mat4 view_{1};
+  mutable std::uint64_t viewStamp_ = 0;
 };
 
 }  // namespace fm
