@@ -6,10 +6,13 @@ namespace fm {
 
 void Animator::setBool(std::string_view name, bool value) {
   auto it = parameters_.find(name);
-  if (it != parameters_.end())
+  if (it != parameters_.end()) {
+    if (it->second == value) return;
     it->second = value;
-  else
+  } else {
     parameters_.emplace(std::string(name), value);
+  }
+  pose_ = nullptr;
 }
 
 bool Animator::getBool(std::string_view name) const {
@@ -19,12 +22,18 @@ bool Animator::getBool(std::string_view name) const {
 
 void Animator::setRuntimeAnimatorController(std::shared_ptr<AnimatorController> controller) {
   controller_ = std::move(controller);
+  pose_ = nullptr;
 }
 
 const std::string& Animator::currentPose() const {
   static const std::string kNone;
   if (!controller_) return kNone;
-  return controller_->poseFor([this](std::string_view name) { return getBool(name); });
+  if (!pose_ || poseController_ != controller_.get() || poseRevision_ != controller_->revision()) {
+    pose_ = &controller_->poseFor([this](std::string_view name) { return getBool(name); });
+    poseController_ = controller_.get();
+    poseRevision_ = controller_->revision();
+  }
+  return *pose_;
 }
 
 void Animator::update() {

@@ -35,6 +35,11 @@ class Animator : public Component {
   std::shared_ptr<AnimatorController> controller_;
   std::string shownPose_;
   float poseTime_ = 0;
+  // The pose the parameters selected when last asked (three readers a frame, a few changes a
+  // minute): kept until a parameter, the controller or its rules change.
+  mutable const std::string* pose_ = nullptr;
+  mutable const AnimatorController* poseController_ = nullptr;
+  mutable unsigned poseRevision_ = 0;
 };
 
 }  // namespace fm

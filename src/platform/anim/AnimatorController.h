@@ -25,6 +25,8 @@ class AnimatorController {
   // Adds a rule after the existing ones: while `parameter` is true, show `pose`.
   AnimatorController& addRule(std::string parameter, std::string pose);
   const std::vector<Rule>& rules() const { return rules_; }
+  // Grows with every rule added, so that an animator knows when a pose it worked out may be stale.
+  unsigned revision() const { return static_cast<unsigned>(rules_.size()); }
 
   // The pose for parameters read through `getBool`.
   const std::string& poseFor(const std::function<bool(std::string_view)>& getBool) const;

@@ -44,10 +44,11 @@ std::string twoDigits(int value) {
 }
 
 glm::quat quatFromEuler(const glm::vec3& e) {
-  const glm::quat yaw = glm::angleAxis(glm::radians(e.y), kUp);
-  const glm::quat pitch = glm::angleAxis(glm::radians(e.x), kRight);
-  const glm::quat roll = glm::angleAxis(glm::radians(e.z), kForward);
-  return yaw * pitch * roll;  // roll applies first
+  // Most turns are about one axis (a wheel's spin, a heading, a limb's swing): no angle, no sine.
+  const auto about = [](float degrees, const glm::vec3& axis) {
+    return degrees == 0 ? glm::quat(1, 0, 0, 0) : glm::angleAxis(glm::radians(degrees), axis);
+  };
+  return about(e.y, kUp) * about(e.x, kRight) * about(e.z, kForward);  // roll applies first
 }
 
 glm::vec3 eulerFromQuat(const glm::quat& q) {

@@ -792,6 +792,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
   impl_->world.setGravity(toBt(gravity_));
   // Scenery never moves by itself: do not recompute its bounding boxes every step.
   impl_->world.setForceUpdateAllAabbs(false);
+  // A collider that code moves (a walker, a traffic car) gets a box stretched half its size along
+  // its way, so that it leaves it every few steps instead of every step: each time it does, the
+  // broadphase rebuilds its leaf and looks for new pairs against the whole city. The pairs are only
+  // candidates; what touches is still decided on the exact shapes.
+  impl_->broadphase.m_prediction = 1;
 }
 
 PhysicsWorld::~PhysicsWorld() {
