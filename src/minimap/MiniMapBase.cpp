@@ -41,10 +41,17 @@ void MiniMapBase::start() {
   if (!Cam) engine().log().warning("MINIMAP: no camera on \"" + gameObject().name() + "\"; icons stay put");
 }
 
+glm::vec2 MiniMapBase::areaSize() const {
+  const RectTransform* area = AreaRect.get();
+  if (areaSize_.frame != time().frameCount() || areaSize_.area != area || areaSize_.sizeDelta != area->sizeDelta())
+    areaSize_ = {time().frameCount(), area, area->sizeDelta(), area->rect().size};
+  return areaSize_.size;
+}
+
 void MiniMapBase::place(RectTransform& icon, const glm::vec3& world) const {
   if (!Cam || !AreaRect) return;
   const glm::vec3 v = Cam->worldToViewportPoint(world);
-  icon.setAnchoredPosition(placeOnMap({v.x, v.y}, AreaRect->rect().size, BorderOffScreen));
+  icon.setAnchoredPosition(placeOnMap({v.x, v.y}, areaSize(), BorderOffScreen));
 }
 
 void MiniMapBase::ease(RectTransform& icon, float size) {

@@ -8,6 +8,7 @@
 // area's edge, `BorderOffScreen` inside it.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -99,6 +100,17 @@ class MiniMapBase : public Component {
   virtual void zoomChanged() {}
 
  private:
+  // The map area's size, worked out once a frame (a walk up the UI tree) for all the icons the
+  // late step places in it; worked out again when the area itself is resized.
+  struct AreaSize {
+    std::uint64_t frame = ~0ull;
+    const RectTransform* area = nullptr;
+    glm::vec2 sizeDelta{0};
+    glm::vec2 size{0};
+  };
+  mutable AreaSize areaSize_;
+  glm::vec2 areaSize() const;
+
   Sequence ss();
   Sequence ss1();
   void reparentArea(GameObject* frame);

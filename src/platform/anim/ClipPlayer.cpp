@@ -67,7 +67,7 @@ void ClipPlayer::lateUpdate() {
   }
   // Nothing draws (headless): the limbs keep what they show. A fade that starts now starts from it.
   if (poseOnlyWhenDrawn && !engine().backend()) return;
-  std::vector<NodePose> poses;
+  std::vector<NodePose>& poses = scratch_;  // kept between frames: no allocation per frame
   show(*clip, time_, poses);
   if (fade_ < 1)
     for (std::size_t n = 0; n < poses.size(); ++n) poses[n] = NodePose::blend(from_[n], poses[n], fade_);
@@ -79,7 +79,7 @@ void ClipPlayer::lateUpdate() {
       o->transform().setLocalScale(poses[n].scale);
     }
   }
-  shown_ = std::move(poses);
+  shown_.swap(poses);
 }
 
 void ClipPlayer::describe(FieldList& fields) const {

@@ -63,6 +63,7 @@ class ClipPlayer : public Component {
   std::vector<NodePose> from_;  // what was shown when the clip changed
   float fade_ = 1;               // 0..1 of the way from `from_` to the clip
   std::vector<NodePose> shown_;
+  std::vector<NodePose> scratch_;
 };
 
 }  // namespace fm
