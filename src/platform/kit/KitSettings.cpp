@@ -13,8 +13,7 @@ KitSettings& KitSettings::of(Engine& engine) {
   return engine.addService(std::make_unique<KitSettings>(engine));
 }
 
-KitSettings::KitSettings(Engine& engine)
-    : engine_(engine), audioFactory_(std::make_unique<VehicleAudioFactory>()) {}
+KitSettings::KitSettings(Engine&) : audioFactory_(std::make_unique<VehicleAudioFactory>()) {}
 
 KitSettings::~KitSettings() = default;
 

@@ -82,7 +82,6 @@ class KitSettings : public Service {
   void unregisterWheel(KitSteeringWheel& wheel);
 
  private:
-  Engine& engine_;
   std::vector<Handle<KitButton>> buttons_;
   std::vector<Handle<KitSteeringWheel>> wheels_;
   std::vector<ButtonHook> buttonHooks_;
