@@ -45,3 +45,7 @@ add_library(TinyGLTF::TinyGLTF ALIAS fm_tinygltf)
 # JavaScript trampoline, which made loading a level half as fast again.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+
+# Debian's emscripten is clang 14, whose coroutines are only std::experimental's; it warns at every
+# coroutine that those go away in clang 15, which is not the compiler this build has.
+add_compile_options(-Wno-deprecated-experimental-coroutine)

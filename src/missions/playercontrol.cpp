@@ -284,7 +284,7 @@ Sequence playercontrol::Pedestrian(Handle<GameObject> struck) {
 
 Sequence playercontrol::pickup() {
   const bool city = mode() == SettingsKeys::kCityMode;
-  auto indicator = [this, city](bool on) {
+  auto indicator = [city](bool on) {
     if (city) {
       if (spawner* director = spawner::instance.get())
         on ? director->Enablepickupimage() : director->Disablepickupimage();

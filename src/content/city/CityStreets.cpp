@@ -34,7 +34,6 @@ constexpr Color kPaint{235, 235, 225, 255};
 constexpr Color kSidewalk{178, 174, 166, 255};
 constexpr Color kKerb{205, 200, 190, 255};
 constexpr Color kPlaza{160, 150, 135, 255};
-constexpr Color kLawn{92, 140, 70, 255};
 constexpr Color kPole{60, 62, 66, 255};
 constexpr Color kLamp{255, 240, 190, 255};
 constexpr Color kTrunk{96, 70, 48, 255};

@@ -38,7 +38,6 @@ using OverlayLook::panel;
 constexpr glm::vec4 kQuietButton{0.24f, 0.28f, 0.36f, 1.0f};
 constexpr glm::vec4 kMoney{0.55f, 0.95f, 0.45f, 1.0f};
 constexpr glm::vec4 kTrack{0.05f, 0.06f, 0.08f, 1.0f};
-constexpr glm::vec4 kLock{0.05f, 0.05f, 0.07f, 0.8f};
 constexpr glm::vec4 kCaptionBand{0.05f, 0.06f, 0.09f, 0.72f};
 constexpr glm::vec4 kShortOfMoney{1.0f, 0.42f, 0.36f, 1.0f};
 

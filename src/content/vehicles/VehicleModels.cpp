@@ -9,13 +9,6 @@ namespace fm {
 
 namespace {
 
-GameObject* findUnder(GameObject& root, std::string_view name) {
-  if (root.name() == name) return &root;
-  for (Transform* child : root.transform().children())
-    if (GameObject* found = findUnder(child->gameObject(), name)) return found;
-  return nullptr;
-}
-
 // Every renderer under `root` whose material is named `name`.
 template <class F>
 void forMaterial(GameObject& root, std::string_view name, F&& f) {
