@@ -1,10 +1,18 @@
 #include "vehicle/carstyrerotation.h"
 
+#include "platform/core/MathUtil.h"
+
 namespace fm {
 
 void carstyrerotation::update() {
   if (constants::splinestop) return;
-  transform().rotate(constants::GetValue(myDirection) * speed, Space::Self);
+  const glm::vec3 degrees = constants::GetValue(myDirection) * speed;
+  if (degrees != turnDegrees_) {
+    turnDegrees_ = degrees;
+    turn_ = quatFromEuler(degrees);
+  }
+  // As Transform::rotate in the tyre's own axes.
+  transform().setLocalRotation(transform().localRotation() * turn_);
 }
 
 void carstyrerotation::describe(FieldList& fields) const {

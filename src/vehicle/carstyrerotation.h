@@ -3,6 +3,8 @@
 // the player.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/Component.h"
 #include "state/constants.h"
 
@@ -17,6 +19,11 @@ class carstyrerotation : public Component {
 
   void update() override;
   void describe(FieldList& fields) const override;
+
+ private:
+  // The same turn every frame: worked out again only when the axis or the speed changes.
+  glm::vec3 turnDegrees_{0};
+  glm::quat turn_{1, 0, 0, 0};
 };
 
 }  // namespace fm
