@@ -12,6 +12,7 @@ namespace fm {
 void ClipPlayer::setClips(std::shared_ptr<const std::vector<AnimationClip>> clips,
                           std::vector<Handle<GameObject>> targets, std::vector<NodePose> rest) {
   clips_ = std::move(clips);
+  lookedUpClip_ = nullptr;
   targets_ = std::move(targets);
   rest_ = std::move(rest);
   rest_.resize(targets_.size());
@@ -45,9 +46,15 @@ void ClipPlayer::lateUpdate() {
   const Animator* a = animator.get();
   if (!a || !clips_) return;
   const std::string& pose = a->currentPose();
-  auto mapped = poseClips_.find(pose);
-  const std::string& wanted = mapped != poseClips_.end() ? mapped->second : pose;
-  const AnimationClip* clip = findClip(wanted);
+  // The pose changes a few times a minute: its clip is looked up when it does.
+  if (pose != lookedUpPose_ || !lookedUpClip_) {
+    auto mapped = poseClips_.find(pose);
+    lookedUpWanted_ = mapped != poseClips_.end() ? mapped->second : pose;
+    lookedUpClip_ = findClip(lookedUpWanted_);
+    lookedUpPose_ = pose;
+  }
+  const std::string& wanted = lookedUpWanted_;
+  const AnimationClip* clip = lookedUpClip_;
   if (!clip) {
     if (!wanted.empty() && reported_.insert(wanted).second)
       engine().log().warning("ANIM: '" + gameObject().name() + "' has no clip '" + wanted + "'; keeping '" +

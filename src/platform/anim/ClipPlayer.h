@@ -37,7 +37,10 @@ class ClipPlayer : public Component {
   void setClips(std::shared_ptr<const std::vector<AnimationClip>> clips, std::vector<Handle<GameObject>> targets,
                 std::vector<NodePose> rest);
   // Shows `clip` for pose `pose` ("death" -> "fall").
-  void mapPose(std::string pose, std::string clip) { poseClips_[std::move(pose)] = std::move(clip); }
+  void mapPose(std::string pose, std::string clip) {
+    poseClips_[std::move(pose)] = std::move(clip);
+    lookedUpClip_ = nullptr;
+  }
   void setHolds(std::string clip) { holds_.insert(std::move(clip)); }
 
   // The clip shown now (empty before the first step) and its time in seconds.
@@ -64,6 +67,9 @@ class ClipPlayer : public Component {
   float fade_ = 1;               // 0..1 of the way from `from_` to the clip
   std::vector<NodePose> shown_;
   std::vector<NodePose> scratch_;
+  std::string lookedUpPose_;  // the pose whose clip was looked up last, the clip and its name
+  std::string lookedUpWanted_;
+  const AnimationClip* lookedUpClip_ = nullptr;
 };
 
 }  // namespace fm
