@@ -7,6 +7,8 @@
 #include "PassengerScene.h"
 #include "content/passengers/PassengerPose.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/anim/ClipPlayer.h"
+#include "platform/core/Backend.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -246,6 +248,40 @@ TEST(PassengerTemplates, PosesFollowTheAnimator) {
   engine.runFrame(1.0 / 60);
   for (int i = 0; i < 20; ++i) engine.runFrame(1.0 / 60);
   EXPECT_GT(joint("hand_r")->transform().position().y, joint("head")->transform().position().y);
+}
+
+TEST(PassengerTemplates, PedestriansPoseTheirLimbsOnlyWhenFramesAreDrawn) {
+  struct DrawsNothing : Backend {
+    void present(Engine&) override {}
+  } backend;
+  Engine engine;
+  GameObject* p = engine.instantiate(pedestrianTemplate(0));
+  auto* clips = p->getComponent<ClipPlayer>();
+  ASSERT_NE(clips, nullptr);
+  EXPECT_TRUE(clips->poseOnlyWhenDrawn);
+  // Every joint of the figure, whose turns a walk changes.
+  std::vector<Transform*> joints;
+  const std::function<void(Transform&)> collect = [&](Transform& t) {
+    joints.push_back(&t);
+    for (Transform* c : t.children()) collect(*c);
+  };
+  collect(p->child(0)->transform());
+  const auto limbs = [&] {
+    std::vector<glm::quat> turns;
+    for (Transform* j : joints) turns.push_back(j->localRotation());
+    return turns;
+  };
+
+  const std::vector<glm::quat> built = limbs();
+  for (int i = 0; i < 30; ++i) engine.runFrame(1.0 / 60);
+  EXPECT_EQ(clips->currentClip(), "walk");  // headless: the clip plays on ...
+  EXPECT_GT(clips->clipTime(), 0.4f);
+  EXPECT_EQ(limbs(), built);  // ... and no limb is written
+
+  engine.setBackend(&backend);
+  for (int i = 0; i < 30; ++i) engine.runFrame(1.0 / 60);
+  EXPECT_NE(limbs(), built);  // drawn: the walk shows
+  engine.setBackend(nullptr);
 }
 
 }  // namespace

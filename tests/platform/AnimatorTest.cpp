@@ -59,6 +59,17 @@ TEST(AnimatorTest, SwappingTheControllerKeepsTheParameters) {
   EXPECT_TRUE(anim->getBool("sit"));
 }
 
+TEST(AnimatorTest, ARuleAddedAfterThePoseWasReadCounts) {
+  Engine engine;
+  Animator* anim = engine.createObject("pedestrian")->addComponent<Animator>();
+  auto controller = std::make_shared<AnimatorController>("pedestrian", "idle");
+  anim->setRuntimeAnimatorController(controller);
+  anim->setBool("walk", true);
+  EXPECT_EQ(anim->currentPose(), "idle");
+  controller->addRule("walk", "walk");
+  EXPECT_EQ(anim->currentPose(), "walk");
+}
+
 TEST(AnimatorTest, PoseTimeRestartsWhenThePoseChanges) {
   Engine engine;
   Animator* anim = engine.createObject("pedestrian")->addComponent<Animator>();

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/Engine.h"
 
 namespace fm {
@@ -76,6 +79,81 @@ TEST(TransformTest, WorldPoseFollowsParentsAndReparentingKeepsIt) {
   expectNear(child->transform().eulerAngles(), {0, 90, 0});
   child->transform().setParent(&parent->transform(), false);
   expectNear(child->transform().localPosition(), {12, 0, 0});
+}
+
+// The world pose is kept between reads: every getter must follow each change of the object and of
+// any parent, whichever way it comes, as a pose worked out afresh from the local ones would.
+TEST(TransformTest, KeptWorldPoseFollowsEveryChangeOfTheObjectAndItsParents) {
+  Engine engine;
+  GameObject* grandparent = engine.createObject("grandparent");
+  GameObject* parent = engine.createObject("parent", grandparent);
+  GameObject* other = engine.createObject("other");
+  GameObject* object = engine.createObject("object", parent);
+  Transform& t = object->transform();
+  const auto afresh = [](const Transform& of) {
+    glm::mat4 m(1);
+    for (const Transform* p = &of; p; p = p->parent())
+      m = glm::translate(glm::mat4(1), p->localPosition()) * glm::mat4_cast(p->localRotation()) *
+          glm::scale(glm::mat4(1), p->localScale()) * m;
+    return m;
+  };
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } changes[] = {
+      {"nothing yet", [] {}},
+      {"its own position",
+       [&] {
+         t.setLocalPosition({1, 2, 3});
+       }},
+      {"its own scale",
+       [&] {
+         t.setLocalScale({2, 1, 1});
+       }},
+      {"the parent's rotation",
+       [&] {
+         parent->transform().setLocalEulerAngles({0, 90, 0});
+       }},
+      {"the grandparent's position",
+       [&] {
+         grandparent->transform().setPosition({0, 10, 0});
+       }},
+      {"the grandparent's scale",
+       [&] {
+         grandparent->transform().setLocalScale({1, 3, 1});
+       }},
+      {"a new parent", [&] { t.setParent(&other->transform(), false); }},
+      {"the old parent's move, which no longer counts",
+       [&] {
+         parent->transform().setPosition({-9, 0, 0});
+       }},
+      {"the new parent's move",
+       [&] {
+         other->transform().setPosition({0, 0, 20});
+       }},
+      {"its world rotation", [&] { t.setRotation(glm::quat(glm::vec3(0.3f, 0, 0))); }},
+      {"its world position",
+       [&] {
+         t.setPosition({4, 5, 6});
+       }},
+      {"back to no parent", [&] { t.setParent(nullptr); }},
+  };
+  for (const auto& c : changes) {
+    // Read before and after, so that a pose kept from the last step would show.
+    (void)t.position();
+    c.apply();
+    const glm::mat4 expected = afresh(t);
+    const glm::mat4 kept = t.localToWorldMatrix();
+    for (int col = 0; col < 4; ++col)
+      for (int row = 0; row < 4; ++row)
+        EXPECT_NEAR(kept[col][row], expected[col][row], 1e-4f) << "after " << c.change;
+    expectNear(t.position(), glm::vec3(expected[3]));
+    glm::quat turned(1, 0, 0, 0);
+    for (const Transform* p = &t; p; p = p->parent()) turned = p->localRotation() * turned;
+    EXPECT_NEAR(std::abs(glm::dot(t.rotation(), glm::normalize(turned))), 1.0f, 1e-5f)
+        << "after " << c.change;
+    expectNear(t.inverseTransformPoint(t.position()), {0, 0, 0});
+  }
 }
 
 TEST(TransformTest, LookAtAndLocalMoves) {
