@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up time under Xvfb with llvmpipe: a bare SDL2 window's first frame and the game's first
-# drawn menu frame, each 15 times in the same run; prints their medians and the game's over the
-# bare window's.
+# drawn menu frame (a second start, with the first start's cache; and a first start, with none),
+# each 15 times in the same run; prints their medians and the game's over the bare window's.
 set -euo pipefail
 bench=${1:-build/bench/start_bench}
 [ -x "$bench" ] || { echo "run-start-bench: build it first (make build), or pass its path" >&2; exit 1; }
@@ -12,6 +12,7 @@ runs = {r["name"].split("/")[0].replace("BM_", ""): r for r in json.load(sys.std
 for name, r in runs.items():
     med, p95 = r["median_ms"], r["p95_ms"]
     print(f"{name:28s} median {med:7.1f} ms  p95 {p95:7.1f} ms")
-bare, game = runs["BareSdlWindowFirstFrame"]["median_ms"], runs["GameMenuFirstFrame"]["median_ms"]
-print(f"game / bare window: {game / bare:.2f}")
+bare = runs["BareSdlWindowFirstFrame"]["median_ms"]
+warm, cold = runs["GameMenuFirstFrame"]["median_ms"], runs["GameMenuFirstFrameCold"]["median_ms"]
+print(f"game / bare window: {warm / bare:.2f} (second start), {cold / bare:.2f} (first start, nothing cached)")
 '

@@ -2,9 +2,10 @@
 // frame in the same run: each iteration opens a new window, draws one frame, waits until the GPU has
 // finished it and closes everything again. The game's iteration does what launching it does, in
 // process: the engine and its content, the window, the renderer and audio backend, the menu scene
-// on a fresh installation (the privacy notice over the street), then its first frame. Reported as
-// median_ms and p95_ms; bench/run-start-bench.sh prints both and their ratio. Without a display it
-// starts its own Xvfb server.
+// on a fresh installation's store (the privacy notice over the street), then its first frame; a
+// second start's (the cache a first start made is there) and a first start's, with nothing cached. Reported
+// as median_ms and p95_ms; bench/run-start-bench.sh prints both and their ratio. Without a display it starts
+// its own Xvfb server.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -23,9 +24,11 @@
 #include "BenchDisplay.h"
 #include "app/AppOptions.h"
 #include "app/GameSetup.h"
+#include "platform/backend/FontAtlasData.h"
 #include "platform/backend/SdlWindow.h"
 #include "platform/backend/WindowBackend.h"
 #include "platform/core/Engine.h"
+#include "platform/services/Log.h"
 
 namespace fm {
 namespace {
@@ -75,46 +78,96 @@ void BM_BareSdlWindowFirstFrame(benchmark::State& state) {
   });
 }
 
-// The game: engine and content, window, renderer and audio, the menu scene's first frame.
+// One start of the game, as launching it does: engine and content, window, renderer and audio,
+// the menu scene's first frame. The store is always a fresh installation's (the privacy notice
+// over the street); `cacheDir` is the game's cache folder inside `dataDir`.
+bool startGame(const std::filesystem::path& dataDir, const std::filesystem::path& cacheDir) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dataDir, ec))
+    if (entry.path() != cacheDir) std::filesystem::remove_all(entry.path(), ec);
+  AppOptions options;
+  options.dataDir = dataDir;
+  options.seed = 1;
+  auto engine = createGameEngine(options);
+  SdlWindow::Options windowOptions;
+  windowOptions.vsync = false;
+  std::string error;
+  auto window = SdlWindow::open(windowOptions, engine->log(), error);
+  if (!window) {
+    std::cerr << "start_bench: " << error << "\n";
+    return false;
+  }
+  bool drawn = false;
+  {
+    WindowBackend::Options backendOptions;
+    backendOptions.cacheDir = cacheDir;
+    WindowBackend backend(*engine, *window, backendOptions);
+    engine->setBackend(&backend);
+    if (backend.valid() && engine->loadScene(kMenuScene)) {
+      backend.pumpEvents();
+      engine->runFrame(1.0 / 60);
+      glFinish();
+      drawn = engine->sceneIndex() == kMenuScene;
+    }
+    engine->setBackend(nullptr);
+  }
+  engine->shutdown();
+  return drawn;
+}
+
+// A player's second start: what the first one cached is there (the game's cache folder, and
+// Mesa's shader cache under ~/.cache as the machine has it). One untimed start fills the cache.
 void BM_GameMenuFirstFrame(benchmark::State& state) {
   if (!ensureDisplay()) return state.SkipWithError("no display");
-  const auto dataDir = std::filesystem::temp_directory_path() / ("fm-start-bench-" + std::to_string(getpid()));
-  timeStarts(state, [&] {
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);  // a fresh installation every time
-    AppOptions options;
-    options.dataDir = dataDir;
-    options.seed = 1;
-    auto engine = createGameEngine(options);
-    SdlWindow::Options windowOptions;
-    windowOptions.vsync = false;
-    std::string error;
-    auto window = SdlWindow::open(windowOptions, engine->log(), error);
-    if (!window) {
-      std::cerr << "start_bench: " << error << "\n";
-      return false;
-    }
-    bool drawn = false;
-    {
-      WindowBackend backend(*engine, *window, {});
-      engine->setBackend(&backend);
-      if (backend.valid() && engine->loadScene(kMenuScene)) {
-        backend.pumpEvents();
-        engine->runFrame(1.0 / 60);
-        glFinish();
-        drawn = engine->sceneIndex() == kMenuScene;
-      }
-      engine->setBackend(nullptr);
-    }
-    engine->shutdown();
-    return drawn;
-  });
+  const auto dataDir =
+      std::filesystem::temp_directory_path() / ("fm-start-bench-" + std::to_string(getpid()));
+  const auto cacheDir = dataDir / "cache";
   std::error_code ec;
   std::filesystem::remove_all(dataDir, ec);
+  std::filesystem::create_directories(dataDir, ec);
+  if (!startGame(dataDir, cacheDir)) return state.SkipWithError("the window did not open");
+  timeStarts(state, [&] { return startGame(dataDir, cacheDir); });
+  std::filesystem::remove_all(dataDir, ec);
+}
+
+// The very first start: the game's cache folder empty every time (Mesa's shader cache is left as
+// the machine has it, warm after the first run).
+void BM_GameMenuFirstFrameCold(benchmark::State& state) {
+  if (!ensureDisplay()) return state.SkipWithError("no display");
+  const auto dataDir =
+      std::filesystem::temp_directory_path() / ("fm-start-bench-" + std::to_string(getpid()));
+  const auto cacheDir = dataDir / "cache";
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  timeStarts(state, [&] {
+    std::filesystem::remove_all(cacheDir, ec);
+    return startGame(dataDir, cacheDir);
+  });
+  std::filesystem::remove_all(dataDir, ec);
+}
+
+// The font atlas alone, the part of a start the cache is for: rasterised, and read back.
+void BM_FontAtlasRasterised(benchmark::State& state) {
+  Log log;
+  const auto fonts = FontAtlasData::readFonts(log);
+  if (!fonts) return state.SkipWithError("no fonts");
+  timeStarts(state, [&] { return FontAtlasData::rasterise(*fonts, log).has_value(); });
+}
+
+void BM_FontAtlasFromCache(benchmark::State& state) {
+  Log log;
+  const auto dir = std::filesystem::temp_directory_path() / ("fm-font-bench-" + std::to_string(getpid()));
+  if (!FontAtlasData::obtain(dir, log)) return state.SkipWithError("no fonts");
+  timeStarts(state, [&] { return FontAtlasData::obtain(dir, log).has_value(); });
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 BENCHMARK(BM_BareSdlWindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_GameMenuFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_GameMenuFirstFrameCold)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_FontAtlasRasterised)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_FontAtlasFromCache)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 }  // namespace fm

@@ -56,8 +56,9 @@ WindowBackend::WindowBackend(Engine& engine, SdlWindow& window, Options options)
   // a frame would only add to the input's delay.
   holdsFrames_ = RenderQuality::isSoftwareRasteriser(window.rendererName()) && !window.vsyncActive();
   rendererOptions_ = options.renderer;
+  cacheDir_ = options.cacheDir;
   scene_ = std::make_unique<GlRenderer>(engine.log(), *textures_, rendererOptions_);
-  ui_ = std::make_unique<UiRenderer>(engine.log(), *textures_);
+  ui_ = std::make_unique<UiRenderer>(engine.log(), *textures_, options.cacheDir);
   if (options.audio && !options.audioOnFirstInput) audio_ = std::make_unique<OpenAlAudio>(engine.log());
   audioPending_ = options.audio && options.audioOnFirstInput;
   input_ = std::make_unique<SdlInput>(engine);
@@ -99,9 +100,10 @@ void WindowBackend::rebuildGraphics() {
   scene_.reset();
   textures_ = std::make_unique<GlTextureCache>();
   scene_ = std::make_unique<GlRenderer>(engine_.log(), *textures_, rendererOptions_);
-  ui_ = std::make_unique<UiRenderer>(engine_.log(), *textures_);
+  ui_ = std::make_unique<UiRenderer>(engine_.log(), *textures_, cacheDir_);
   framePending_ = false;
-  engine_.log().info(std::string("WINDOW: graphics rebuilt") + (valid() ? "" : ", but the renderer did not start"));
+  engine_.log().info(std::string("WINDOW: graphics rebuilt") +
+                     (valid() ? "" : ", but the renderer did not start"));
 }
 
 const GlRenderer::Stats& WindowBackend::renderStats() const {
