@@ -99,6 +99,7 @@ class WindowBackend : public Backend {
   bool framePending_ = false;  // drawn and not yet shown
   bool screenshotRequested_ = false;
   bool audioPending_ = false;                  // waiting for the first input to start the sound
+  bool audioAfterFirstFrame_ = false;          // the sound device opens once the first frame is out
   static constexpr int kTrimAfterResize = 30;  // frames
   int framesToTrim_ = 0;
   bool presentedOnce_ = false;
