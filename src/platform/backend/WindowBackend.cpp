@@ -102,8 +102,7 @@ void WindowBackend::rebuildGraphics() {
   scene_ = std::make_unique<GlRenderer>(engine_.log(), *textures_, rendererOptions_);
   ui_ = std::make_unique<UiRenderer>(engine_.log(), *textures_, cacheDir_);
   framePending_ = false;
-  engine_.log().info(std::string("WINDOW: graphics rebuilt") +
-                     (valid() ? "" : ", but the renderer did not start"));
+  engine_.log().info(std::string("WINDOW: graphics rebuilt") + (valid() ? "" : ", but the renderer did not start"));
 }
 
 const GlRenderer::Stats& WindowBackend::renderStats() const {
