@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <unistd.h>
+
 // The real rectangle packer first, so stb_truetype packs with it rather than its fallback.
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb/stb_rect_pack.h>
@@ -256,10 +258,11 @@ bool FontAtlasData::save(const std::filesystem::path& file, std::uint64_t key, s
   w.bytes.insert(w.bytes.end(), pixels.begin(), pixels.end());
   w.put(hashBytes(w.bytes.data(), w.bytes.size()));
 
-  // Written beside and renamed over, so a reader never meets half a file.
+  // Written beside and renamed over, so a reader never meets half a file (and two games starting
+  // at once each write their own).
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  const std::filesystem::path part = file.string() + ".part";
+  const std::filesystem::path part = file.string() + ".part" + std::to_string(getpid());
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
