@@ -65,6 +65,10 @@ class WindowSession {
     backendOptions.audioOnFirstInput = kBrowserBuild;
     // A first start measures its frames to pick the tier; --quality fixes it for the run.
     backendOptions.adaptQuality = !options_.quality;
+    // In the browser the data folder is copied to IndexedDB along with the store only: there the
+    // atlas is made afresh at each start.
+    if (!kBrowserBuild && !options_.throwawayStore)
+      backendOptions.cacheDir = resolveDataDir(options_) / "cache";
     backend_ = std::make_unique<WindowBackend>(*engine_, *window_, backendOptions);
     if (!backend_->valid()) {
       std::cerr << "faremeter: the renderer could not start on " << backend_->rendererName()

@@ -100,6 +100,10 @@ GameObject* stageCity(Engine& e, const TexturePtr& card, const glm::vec3& vehicl
 }  // namespace
 
 void MenuPictureTaker::update() {
+  if (!firstFrameShown_) {
+    firstFrameShown_ = true;
+    return;
+  }
   if (!staged_) {
     if (ready && !ready(engine())) return;
     staged_ = true;
@@ -122,7 +126,6 @@ void MenuPictures::build(Engine& e, GameObject& street) {
     taker->pictures = {card};
   }
   if (!library.contains(kOffroad) || !library.contains(kLevels)) {
-    OffroadTerrain::prepare(e);
     TexturePtr card = Texture::renderTarget(kOffroad, kCardWidth, kCardHeight);
     TexturePtr wide = Texture::renderTarget(kLevels, kWideWidth, kWideHeight);
     auto* taker = e.createObject("offroadpicturetaker")->addComponent<MenuPictureTaker>();

@@ -2,10 +2,12 @@
 // textures and then go: the city card's view down the menu street, the offroad card's rickshaw on
 // the first level's track, and the level selection's view over the offroad hills, pond and tracks.
 //
-// The offroad pictures need the offroad ground, whose building the menu starts on a worker (the
-// first offroad load then finds it done); they are taken on the first frame after it is ready. A
-// texture is in the library only once its picture has been drawn, so an overlay built before
-// then shows its plain look instead.
+// Nothing of them is done before the menu's first frame is on the screen: from the second frame
+// the city picture is taken, and the offroad ground is built on workers (the first offroad load
+// then finds it done; its build is about 0.2 s of CPU that the first frame would share the cores
+// with). The offroad pictures are taken on the first frame after it is ready. A texture is in the
+// library only once its picture has been drawn, so an overlay built before then shows its plain
+// look instead.
 #pragma once
 
 #include <functional>
@@ -44,6 +46,7 @@ class MenuPictureTaker : public Component {
 
  private:
   Handle<GameObject> set_;
+  bool firstFrameShown_ = false;
   bool staged_ = false;
 };
 

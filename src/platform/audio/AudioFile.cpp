@@ -1,7 +1,6 @@
 #include "platform/audio/AudioFile.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "platform/services/Log.h"
 
@@ -50,11 +49,17 @@ std::string openError(int code) {
              : "unreadable Ogg Vorbis data (stb_vorbis error " + std::to_string(code) + ")";
 }
 
+// In one read of its size: a byte at a time through a stream iterator costs about 1.5 ms a
+// megabyte, a millisecond of the menu's start for the game's 840 KB of sounds.
 bool readFile(const std::filesystem::path& path, std::vector<unsigned char>& bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  const std::streamoff size = in.tellg();
+  bytes.clear();
+  if (size <= 0) return size == 0;
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
 }  // namespace

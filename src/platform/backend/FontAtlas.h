@@ -1,8 +1,10 @@
 // Glyphs of DejaVu Sans (regular and bold) rasterised with stb_truetype into one single-channel
 // atlas, at a few pixel sizes so that text of any size is drawn from glyphs at most twice as big
 // as needed (smooth under bilinear filtering). Latin-1 plus the rupee sign, bullet and arrows.
+// The rasterised atlas is kept in a cache folder between runs (FontAtlasData).
 #pragma once
 
+#include "platform/backend/FontAtlasData.h"
 #include "platform/backend/GlApi.h"
 
 #include <filesystem>
@@ -24,8 +26,9 @@ class FontAtlas {
     glm::vec2 uvMin, uvMax;  // uvMin at the quad's top-left corner
   };
 
-  // Loads the fonts from where Debian puts them; on failure a warning is logged and valid() is false.
-  explicit FontAtlas(Log& log);
+  // Loads the fonts from where Debian puts them, the atlas from `cacheDir` when it holds a sound
+  // copy (empty: no cache); on failure a warning is logged and valid() is false.
+  explicit FontAtlas(Log& log, const std::filesystem::path& cacheDir = {});
   ~FontAtlas();
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
@@ -40,19 +43,9 @@ class FontAtlas {
   void layout(std::string_view text, float fontSize, bool bold, float pixelsPerUnit, float wrapWidth,
               std::vector<std::vector<Quad>>& lines, std::vector<float>& lineWidths, float& lineHeight) const;
 
-  static std::filesystem::path findFont(bool bold);
-
  private:
-  struct Glyph {
-    glm::vec2 offsetMin, offsetMax;  // atlas pixels relative to the pen, y down
-    glm::vec2 uvMin, uvMax;
-    float advance;
-  };
-  struct Face {
-    float pixelHeight;
-    float ascent, lineHeight;  // atlas pixels
-    std::unordered_map<char32_t, Glyph> glyphs;
-  };
+  using Glyph = FontAtlasData::Glyph;
+  using Face = FontAtlasData::Face;
   const Face& pick(bool bold, float pixels) const;
 
   std::vector<Face> regular_, bold_;

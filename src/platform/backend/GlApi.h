@@ -11,7 +11,17 @@
 namespace fm {
 // Turns the extension on for the current context; false where the browser lacks it.
 bool enableWebGlClipDistances();
+// Immutable textures (glTexStorage2D) are part of OpenGL ES 3.0.
+inline bool hasTextureStorage() {
+  return true;
+}
 }  // namespace fm
 #else
 #include <epoxy/gl.h>
+namespace fm {
+// Immutable textures (glTexStorage2D): OpenGL 4.2, or an extension of 3.3 that Mesa always has.
+inline bool hasTextureStorage() {
+  return epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+}
+}  // namespace fm
 #endif

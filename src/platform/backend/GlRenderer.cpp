@@ -353,41 +353,10 @@ Viewport pixelRect(const ViewportRect& r, glm::ivec2 size) {
 
 GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
     : log_(log), textures_(textures), options_(options) {
-  valid_ = true;
-  for (int v = 0; v < kVariants; ++v) {
-    // Unlit surfaces take no shadows; a surface takes one kind of them.
-    if ((v & kUnlit) && (v & (kShadowed | kBlobs))) continue;
-    if ((v & kShadowed) && (v & kBlobs)) continue;
-    const std::string defines = std::string("#define TEXTURED ") + (v & kTextured ? "1" : "0") +
-                                "\n#define SHADOWED " + (v & kShadowed ? "1" : "0") + "\n#define BLOBS " +
-                                (v & kBlobs ? "1" : "0") + "\n#define UNLIT " + (v & kUnlit ? "1" : "0") +
-                                "\n#define SKINNED " + (v & kSkinned ? "1" : "0") + "\n#define MAX_JOINTS " +
-                                std::to_string(kMaxJoints) + "\n#define MAX_BLOBS " +
-                                std::to_string(kMaxBlobs) + "\n";
-    LitProgram& p = lit_[v];
-    p.program = GlProgram((defines + kLitVertex).c_str(), (defines + kLitFragment).c_str(), "scene", log);
-    if (!p.program.valid()) {
-      valid_ = false;
-      continue;
-    }
-    p.viewProj = p.program.uniform("uViewProj");
-    p.shadowMatrix = p.program.uniform("uShadowMatrix");
-    p.cameraPos = p.program.uniform("uCameraPos");
-    p.sunDirection = p.program.uniform("uSunDirection");
-    p.fogDensity = p.program.uniform("uFogDensity");
-    p.sunColor = p.program.uniform("uSunColor");
-    p.ambient = p.program.uniform("uAmbient");
-    p.shadowStrength = p.program.uniform("uShadowStrength");
-    p.fogColor = p.program.uniform("uFogColor");
-    p.joints = p.program.uniform("uJoints");
-    p.shadowDistance = p.program.uniform("uShadowDistance");
-    p.clipSign = p.program.uniform("uClipSign");
-    p.blobs = p.program.uniform("uBlobs");
-    p.blobCount = p.program.uniform("uBlobCount");
-    p.program.use();
-    glUniform1i(p.program.uniform("uTexture"), 0);
-    glUniform1i(p.program.uniform("uShadowMap"), 1);
-  }
+  // One variant now, so that a renderer whose programs cannot compile says so at once; the others
+  // as they are first drawn.
+  makeLitProgram(kTextured);
+  valid_ = lit_[kTextured].program.valid();
   const std::string depthDefines = "#define SKINNED 0\n";
   const std::string skinnedDefines =
       "#define SKINNED 1\n#define MAX_JOINTS " + std::to_string(kMaxJoints) + "\n";
@@ -619,6 +588,65 @@ std::size_t GlRenderer::levelFor(const Item& item, const DetailView& view) const
   return level;
 }
 
+void GlRenderer::makeLitProgram(int v) {
+  LitProgram& p = lit_[v];
+  p.made = true;
+  // Unlit surfaces take no shadows; a surface takes one kind of them.
+  if ((v & kUnlit) && (v & (kShadowed | kBlobs))) return;
+  if ((v & kShadowed) && (v & kBlobs)) return;
+  const std::string defines =
+      std::string("#define TEXTURED ") + (v & kTextured ? "1" : "0") + "\n#define SHADOWED " +
+      (v & kShadowed ? "1" : "0") + "\n#define BLOBS " + (v & kBlobs ? "1" : "0") + "\n#define UNLIT " +
+      (v & kUnlit ? "1" : "0") + "\n#define SKINNED " + (v & kSkinned ? "1" : "0") + "\n#define MAX_JOINTS " +
+      std::to_string(kMaxJoints) + "\n#define MAX_BLOBS " + std::to_string(kMaxBlobs) + "\n";
+  p.program = GlProgram((defines + kLitVertex).c_str(), (defines + kLitFragment).c_str(), "scene", log_);
+  if (!p.program.valid()) return;
+  p.viewProj = p.program.uniform("uViewProj");
+  p.shadowMatrix = p.program.uniform("uShadowMatrix");
+  p.cameraPos = p.program.uniform("uCameraPos");
+  p.sunDirection = p.program.uniform("uSunDirection");
+  p.fogDensity = p.program.uniform("uFogDensity");
+  p.sunColor = p.program.uniform("uSunColor");
+  p.ambient = p.program.uniform("uAmbient");
+  p.shadowStrength = p.program.uniform("uShadowStrength");
+  p.fogColor = p.program.uniform("uFogColor");
+  p.joints = p.program.uniform("uJoints");
+  p.shadowDistance = p.program.uniform("uShadowDistance");
+  p.clipSign = p.program.uniform("uClipSign");
+  p.blobs = p.program.uniform("uBlobs");
+  p.blobCount = p.program.uniform("uBlobCount");
+  p.program.use();
+  glUniform1i(p.program.uniform("uTexture"), 0);
+  glUniform1i(p.program.uniform("uShadowMap"), 1);
+}
+
+GlRenderer::LitProgram* GlRenderer::litProgram(int variant) {
+  LitProgram& p = lit_[variant];
+  if (!p.made) makeLitProgram(variant);
+  if (!p.program.valid()) return nullptr;
+  p.program.use();
+  if (p.cameraPass != cameraPass_) {
+    p.cameraPass = cameraPass_;
+    const CameraUniforms& u = cameraUniforms_;
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(u.viewProj));
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+    glUniform3fv(p.cameraPos, 1, glm::value_ptr(u.eye));
+    glUniform3fv(p.sunDirection, 1, glm::value_ptr(u.sunDirection));
+    glUniform3fv(p.sunColor, 1, glm::value_ptr(u.sunColor));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(u.ambient));
+    glUniform1f(p.shadowStrength, u.shadowStrength);
+    glUniform3fv(p.fogColor, 1, glm::value_ptr(u.fogColor));
+    glUniform1f(p.fogDensity, u.fogDensity);
+    glUniform1f(p.shadowDistance, shadowDistance_);
+    if (p.blobs >= 0) {
+      if (!blobs_.empty())
+        glUniform4fv(p.blobs, static_cast<GLsizei>(blobs_.size()), glm::value_ptr(blobs_.front()));
+      glUniform1i(p.blobCount, static_cast<GLint>(blobs_.size() / 2));
+    }
+  }
+  return &p;
+}
+
 void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOnly, bool sortByKey) {
   if (orderIn.empty()) return;
   std::vector<std::size_t> order = orderIn;
@@ -670,13 +698,19 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   streamToBuffer(GL_ARRAY_BUFFER, instances_.data(), instances_.size() * sizeof(Instance), instanceCapacity_);
   int bound = -1;
+  // False when the variant's program does not compile: its surfaces are left out.
   auto use = [&](int variant, float clipSign, const glm::mat4* joints) {
+    LitProgram* p = nullptr;
     if (variant != bound) {
-      lit_[variant].program.use();
+      p = litProgram(variant);
+      if (!p) return false;
       bound = variant;
+    } else {
+      p = &lit_[variant];
     }
-    glUniform1f(lit_[variant].clipSign, clipSign);
-    if (joints) glUniformMatrix4fv(lit_[variant].joints, kMaxJoints, GL_FALSE, glm::value_ptr(*joints));
+    glUniform1f(p->clipSign, clipSign);
+    if (joints) glUniformMatrix4fv(p->joints, kMaxJoints, GL_FALSE, glm::value_ptr(*joints));
+    return true;
   };
   std::size_t start = 0;
   while (start < order.size()) {
@@ -726,18 +760,14 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, first.texture);
     if (!receives || first.unlit || !receiverVariant_) {
-      use(plain, 0, joints);
-      draw();
+      if (use(plain, 0, joints)) draw();
     } else if (!beyond) {
-      use(plain | receiverVariant_, 0, joints);
-      draw();
+      if (use(plain | receiverVariant_, 0, joints)) draw();
       ++stats_.shadowedDraws;
     } else {
       glEnable(GL_CLIP_DISTANCE0);
-      use(plain | receiverVariant_, 1, joints);
-      draw();
-      use(plain, -1, joints);
-      draw();
+      if (use(plain | receiverVariant_, 1, joints)) draw();
+      if (use(plain, -1, joints)) draw();
       glDisable(GL_CLIP_DISTANCE0);
       ++stats_.shadowedDraws;
       ++stats_.splitDraws;
@@ -915,24 +945,9 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   const glm::vec3 sunColor = sun ? sun->color() * sun->intensity() : glm::vec3(0);
   const glm::vec3 ambient = settings.ambientLight();
   const glm::vec3 fogColor = settings.fogColor();
-  for (const LitProgram& p : lit_) {
-    if (!p.program.valid()) continue;
-    p.program.use();
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-    glUniform3fv(p.cameraPos, 1, glm::value_ptr(eye));
-    glUniform3fv(p.sunDirection, 1, glm::value_ptr(sunDir));
-    glUniform3fv(p.sunColor, 1, glm::value_ptr(sunColor));
-    glUniform3fv(p.ambient, 1, glm::value_ptr(ambient));
-    glUniform1f(p.shadowStrength, sun ? sun->shadowStrength() : 0.0f);
-    glUniform3fv(p.fogColor, 1, glm::value_ptr(fogColor));
-    glUniform1f(p.fogDensity, fogDensity);
-    glUniform1f(p.shadowDistance, shadowDistance_);
-    if (p.blobs >= 0) {
-      glUniform4fv(p.blobs, static_cast<GLsizei>(blobs_.size()), glm::value_ptr(blobs_.front()));
-      glUniform1i(p.blobCount, static_cast<GLint>(blobs_.size() / 2));
-    }
-  }
+  ++cameraPass_;
+  cameraUniforms_ = {viewProj,  eye, sunDir, sunColor, ambient, fogColor, sun ? sun->shadowStrength() : 0.0f,
+                     fogDensity};
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   drawItems(opaque, false, true);

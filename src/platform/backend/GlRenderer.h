@@ -125,9 +125,13 @@ class GlRenderer {
     float fogDensity = 0;
     float detailPixels = 4;  // the tier's, or the camera's own when it asks for finer
   };
-  // The scene program in one variant, with its uniform locations.
+  // The scene program in one variant, with its uniform locations. Each is compiled on first use: a
+  // scene needs a few of the variants (the high tier no blob variants, the menu no skinned shadowed
+  // ones), and each linked program holds about a megabyte of the software rasteriser's memory.
   struct LitProgram {
     GlProgram program;
+    bool made = false;    // compiled (or tried: then program is not valid)
+    int cameraPass = -1;  // the pass whose camera uniforms it holds
     GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, sunDirection = -1, fogDensity = -1;
     GLint sunColor = -1, ambient = -1, shadowStrength = -1, fogColor = -1;
     GLint joints = -1;
@@ -140,6 +144,10 @@ class GlRenderer {
   // The blobs nearest the camera that a frame draws.
   static constexpr int kMaxBlobs = 8;
 
+  // The variant's program, compiled on first use, with the current camera's uniforms; null when
+  // it does not compile (logged once).
+  LitProgram* litProgram(int variant);
+  void makeLitProgram(int variant);
   GpuMesh* gpuMesh(const MeshPtr& mesh);
   void collectItems(Engine& engine);
   void renderShadowMap(Engine& engine, const glm::vec3& lightDir);
@@ -161,6 +169,14 @@ class GlRenderer {
   Options options_;
   bool valid_ = false;
   LitProgram lit_[kVariants];
+  // The current camera pass's values of the scene programs' shared uniforms, given to each
+  // program as the pass first uses it.
+  struct CameraUniforms {
+    glm::mat4 viewProj{1};
+    glm::vec3 eye{0}, sunDirection{0, -1, 0}, sunColor{0}, ambient{0}, fogColor{0};
+    float shadowStrength = 0, fogDensity = 0;
+  } cameraUniforms_;
+  int cameraPass_ = 0;
   GlProgram depth_;
   GlProgram depthSkinned_;
   glm::mat4 depthViewProj_{1};

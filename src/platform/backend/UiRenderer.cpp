@@ -105,12 +105,12 @@ std::vector<std::uint8_t> shadowPicture() {
 
 }  // namespace
 
-UiRenderer::UiRenderer(Log& log, GlTextureCache& textures)
+UiRenderer::UiRenderer(Log& log, GlTextureCache& textures, const std::filesystem::path& cacheDir)
     : log_(log),
       textures_(textures),
       program_(kUiVertex, kUiFragment, "UI", log),
       glyphProgram_(kUiVertex, kGlyphFragment, "UI text", log),
-      font_(log),
+      font_(log, cacheDir),
       atlas_(textures),
       shadowPixels_(shadowPicture()) {
   glGenVertexArrays(1, &vao_);

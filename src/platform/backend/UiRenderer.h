@@ -13,6 +13,7 @@
 
 #include "platform/backend/GlApi.h"
 
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
@@ -32,7 +33,8 @@ struct UiRect;
 
 class UiRenderer {
  public:
-  UiRenderer(Log& log, GlTextureCache& textures);
+  // `cacheDir`: where the font atlas is kept between runs (empty: nowhere).
+  UiRenderer(Log& log, GlTextureCache& textures, const std::filesystem::path& cacheDir = {});
   ~UiRenderer();
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;

@@ -56,9 +56,10 @@ WindowBackend::WindowBackend(Engine& engine, SdlWindow& window, Options options)
   // a frame would only add to the input's delay.
   holdsFrames_ = RenderQuality::isSoftwareRasteriser(window.rendererName()) && !window.vsyncActive();
   rendererOptions_ = options.renderer;
+  cacheDir_ = options.cacheDir;
   scene_ = std::make_unique<GlRenderer>(engine.log(), *textures_, rendererOptions_);
-  ui_ = std::make_unique<UiRenderer>(engine.log(), *textures_);
-  if (options.audio && !options.audioOnFirstInput) audio_ = std::make_unique<OpenAlAudio>(engine.log());
+  ui_ = std::make_unique<UiRenderer>(engine.log(), *textures_, options.cacheDir);
+  audioAfterFirstFrame_ = options.audio && !options.audioOnFirstInput;
   audioPending_ = options.audio && options.audioOnFirstInput;
   input_ = std::make_unique<SdlInput>(engine);
   if (options.adaptQuality) {
@@ -99,7 +100,7 @@ void WindowBackend::rebuildGraphics() {
   scene_.reset();
   textures_ = std::make_unique<GlTextureCache>();
   scene_ = std::make_unique<GlRenderer>(engine_.log(), *textures_, rendererOptions_);
-  ui_ = std::make_unique<UiRenderer>(engine_.log(), *textures_);
+  ui_ = std::make_unique<UiRenderer>(engine_.log(), *textures_, cacheDir_);
   framePending_ = false;
   engine_.log().info(std::string("WINDOW: graphics rebuilt") + (valid() ? "" : ", but the renderer did not start"));
 }
@@ -187,9 +188,13 @@ void WindowBackend::present(Engine& engine) {
   framePending_ = true;
   if (!holdsFrames_) showFrame();
   if (framesToTrim_ > 0 && --framesToTrim_ == 0) SdlWindow::returnFreedMemory();
-  // The first picture goes out before the first sound is made: starting the menu's music
-  // synthesises its 8 s, tens of milliseconds that the first frame need not wait for. The music
-  // starts a frame later, from where it should be by then.
+  // The first picture goes out before the sound device is opened (about 6 ms) and the first sound
+  // is made (the menu's music decodes its first seconds): the first frame need not wait for them.
+  // The music starts a frame later, from where it should be by then.
+  if (audioAfterFirstFrame_ && presentedOnce_) {
+    audioAfterFirstFrame_ = false;
+    audio_ = std::make_unique<OpenAlAudio>(engine.log());
+  }
   if (audio_ && presentedOnce_) audio_->update(engine);
   presentedOnce_ = true;
 }

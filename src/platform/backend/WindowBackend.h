@@ -37,6 +37,8 @@ class WindowBackend : public Backend {
     // Measure the shown frames to pick the quality tier on a first start and step it down once
     // when play stays slow (TierProbe). Off where the tier is fixed: --quality, benches, tests.
     bool adaptQuality = false;
+    // Where what is slow to build is kept for the next start (the font atlas); empty: nowhere.
+    std::filesystem::path cacheDir;
   };
 
   // `window` must outlive the backend; its OpenGL context must be current.
@@ -84,6 +86,7 @@ class WindowBackend : public Backend {
   Engine& engine_;
   SdlWindow& window_;
   GlRenderer::Options rendererOptions_;
+  std::filesystem::path cacheDir_;
   std::unique_ptr<GlTextureCache> textures_;
   std::unique_ptr<GlRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
@@ -95,7 +98,8 @@ class WindowBackend : public Backend {
   bool holdsFrames_ = false;
   bool framePending_ = false;  // drawn and not yet shown
   bool screenshotRequested_ = false;
-  bool audioPending_ = false;  // waiting for the first input to start the sound
+  bool audioPending_ = false;                  // waiting for the first input to start the sound
+  bool audioAfterFirstFrame_ = false;          // the sound device opens once the first frame is out
   static constexpr int kTrimAfterResize = 30;  // frames
   int framesToTrim_ = 0;
   bool presentedOnce_ = false;

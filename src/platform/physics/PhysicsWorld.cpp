@@ -72,6 +72,16 @@ class KitRaycastVehicle : public btRaycastVehicle {
 
 namespace {
 
+// Bullet's default pools hold 4,096 contact manifolds and 4,096 pair algorithms (4 MB, most of it
+// never touched by a scene with a few dozen moving bodies); past a pool's end it allocates from the
+// heap as it goes, so smaller pools change nothing but the memory held.
+btDefaultCollisionConstructionInfo smallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 // Collision groups. Bullet pairs two objects when each one's group is in the other's mask.
 // Without a body two colliders never meet (scenery against scenery, a walker against a wall), as a
 // kinematic body meets no scenery; triggers meet anything that moves.
@@ -407,7 +417,7 @@ struct PhysicsWorld::Impl {
   };
 
   // Bullet's parts, in the order they must be built.
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{smallPools()};
   btMinkowskiPenetrationDepthSolver depthSolver;
   btConvexConvexAlgorithm::CreateFunc boxOnTriangles{&depthSolver};
   btCollisionDispatcher dispatcher{&configuration};
