@@ -410,6 +410,7 @@ MeshPtr patchedChunk(const PaintedChunk& chunk, std::string name) {
     finest.insert(finest.end(), patchIndices.begin() + fine.firstIndex,
                   patchIndices.begin() + fine.firstIndex + fine.indexCount);
     if (!part.coarse.empty()) take(part.coarse, patch, kBuildingStandInError);
+    patch.coarseCasts = !part.coarse.empty();
     patches.push_back(std::move(patch));
   }
   return std::make_shared<Mesh>(std::move(name), std::move(vertices), std::move(finest), std::move(patches),
@@ -427,6 +428,7 @@ MeshPtr vanishingNode(const char* node, float vanishError) {
   patch.boundsMax = m->boundsMax();
   const auto count = static_cast<std::uint32_t>(m->indices().size());
   patch.levels = {{0, count, 0}, {0, 0, vanishError}};
+  patch.coarseCasts = true;
   return std::make_shared<Mesh>(node, m->vertices(), m->indices(), std::vector<MeshPatch>{patch},
                                 m->indices());
 }

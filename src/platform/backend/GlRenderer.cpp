@@ -30,7 +30,7 @@ constexpr GLuint kJointsAttrib = 10, kWeightsAttrib = 11;  // skinned meshes onl
 // difference is hard to see. TEXTURED, SHADOWED (the sun's shadow map), BLOBS (ShadowBlob discs),
 // SKINNED and UNLIT pick the variant.
 //
-// Shadows only reach uShadowDistance metres from the camera, fading over the last kShadowFade. A
+// Shadows only reach uShadowDistance metres from the camera, fading over its last kShadowFade. A
 // surface straddling that distance is drawn twice, clipped: with the shadowed variant inside it and
 // the plain one beyond, so the far ground to the horizon never pays for a shadow lookup (on a
 // software rasteriser a branch in the pixel shader would not save it: both sides run).
@@ -71,7 +71,8 @@ out float vShadowFade;  // 1 inside the shadow distance, falling to 0 at it
 #if BLOBS
 out vec3 vWorld;
 #endif
-const float kShadowFade = 6.0;
+// The fade, as a fraction of the shadow distance: 6 m of the usual 35.
+const float kShadowFade = 0.17;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
 #if SKINNED
@@ -104,7 +105,7 @@ void main() {
   vShadow = (uShadowMatrix * world).xyz - vec3(0.0, 0.0, 0.0015);
 #endif
 #if SHADOWED || BLOBS
-  vShadowFade = clamp((uShadowDistance - distance) / kShadowFade, 0.0, 1.0);
+  vShadowFade = clamp((uShadowDistance - distance) / (kShadowFade * uShadowDistance), 0.0, 1.0);
 #endif
 #if BLOBS
   vWorld = world.xyz;
@@ -270,6 +271,10 @@ constexpr std::size_t kClusterThreshold = 4000;
 constexpr std::size_t kClusterTriangles = 300;
 constexpr int kMaxClusterCells = 32;
 
+// How many times the view's detail pixels the shadow map allows the patches that keep their
+// outline when coarser (MeshPatch::coarseCasts).
+constexpr float kCoarseCasterDetail = 6;
+
 // Fully fogged ground still stands out against the sky by about this fraction of its own contrast,
 // so fog hides a coarser level's error only down to it.
 constexpr float kFogContrastFloor = 0.2f;
@@ -332,6 +337,7 @@ std::vector<GlRenderer::Cluster> patchClusters(const Mesh& mesh, std::vector<std
   for (const MeshPatch& p : mesh.patches()) {
     clusters.push_back(makeCluster(p.levels, p.boundsMin, p.boundsMax));
     clusters.back().castsShadows = p.castsShadows;
+    clusters.back().coarseCasts = p.coarseCasts;
   }
   return clusters;
 }
@@ -783,7 +789,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   if (!view) return;
   // A sphere around the first shadowDistance metres of the view, so the map does not change size
   // as the camera turns; its centre snaps to whole texels so shadow edges do not crawl.
-  const float dist = std::min(options_.shadowDistance, view->farClip());
+  const float dist = shadowDistance_;
   const float ty = view->orthographic() ? view->orthographicSize() / dist
                                         : std::tan(glm::radians(view->fieldOfView()) * 0.5f);
   const float radius =
@@ -805,16 +811,20 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   shadowMatrix_ = bias * lightViewProj;
   shadowPlanes_ = frustumPlanes(lightViewProj);
 
-  // Patches cast at the level the view draws them at, so the ground meets its own shadow.
+  // Patches cast at the level the view draws them at, so the ground meets its own shadow; those
+  // whose coarser levels keep their outline cast coarser still (a block's shadow on the street
+  // looks the same from its plain stand-in, for a few dozen triangles instead of thousands).
   const RenderSettings& settings = RenderSettings::of(engine);
   const DetailView detail =
       detailView(*view, view->pixelSize().y, settings.fog() ? settings.fogDensity() : 0.0f);
+  DetailView coarse = detail;
+  coarse.detailPixels *= kCoarseCasterDetail;
   std::vector<std::size_t> casters;
   for (std::size_t i = 0; i < items_.size(); ++i)
     if (items_[i].castShadows && items_[i].cluster->castsShadows &&
         sphereVisible(shadowPlanes_, items_[i].center, items_[i].radius)) {
       items_[i].depth = glm::dot(items_[i].center, lightDir);
-      items_[i].level = levelFor(items_[i], detail);
+      items_[i].level = levelFor(items_[i], items_[i].cluster->coarseCasts ? coarse : detail);
       if (items_[i].cluster->levels[items_[i].level].indexCount > 0) casters.push_back(i);
     }
 
@@ -999,7 +1009,13 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   if (!shadowCamera_)
     for (Camera* c : cameras)
       if (!c->targetTexture()) shadowCamera_ = c;
-  shadowDistance_ = shadowCamera_ ? std::min(options_.shadowDistance, shadowCamera_->farClip()) : 0.0f;
+  if (shadowCamera_) {
+    const float wanted =
+        shadowCamera_->shadowDistance() > 0 ? shadowCamera_->shadowDistance() : options_.shadowDistance;
+    shadowDistance_ = std::min(wanted, shadowCamera_->farClip());
+  } else {
+    shadowDistance_ = 0;
+  }
   Light* sun = world.sun();
   if (sun && sun->shadows() && shadowCamera_) {
     const ShadowMode mode = quality.shadows();

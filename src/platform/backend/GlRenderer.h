@@ -62,6 +62,7 @@ class GlRenderer {
     glm::vec3 center{0};                   // bounding sphere in the mesh's own axes
     float radius = 0;
     bool castsShadows = true;  // see MeshPatch
+    bool coarseCasts = false;  // see MeshPatch
   };
   struct Stats {
     int drawCalls = 0;

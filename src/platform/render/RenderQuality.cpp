@@ -40,11 +40,11 @@ float RenderQuality::detailPixels() const {
     case QualityTier::High:
       return 4;
     case QualityTier::Medium:
-      return 6;
+      return 7;
     case QualityTier::Low:
       break;
   }
-  return 8;
+  return 12;
 }
 
 float RenderQuality::renderScale() const {
