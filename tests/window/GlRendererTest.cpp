@@ -88,7 +88,7 @@ TEST_F(GlRendererTest, QualityTiersShadowTheirWayAndOnlyWithinTheShadowDistance)
   GameObject* vehicle = engine->findWithTag("Player");
   auto* blob = vehicle->addComponent<ShadowBlob>();
   blob->radius = 2.2f;
-  GameObject* far = engine->createObject("FarBox");  // 70 m away, beyond the 35 m shadow distance
+  GameObject* far = engine->createObject("FarBox");  // 70 m away, beyond the 25 m shadow distance
   far->transform().setPosition({0, 0.75f, 60});
   far->transform().setLocalScale({1.6f, 1.5f, 2.6f});
   far->addComponent<MeshRenderer>(MeshBuilder::unitBox(), makeMaterial({0.2f, 0.2f, 0.9f, 1}));
@@ -194,6 +194,58 @@ TEST_F(GlRendererTest, CameraIntoATextureShownByAUiImage) {
   map->setActive(false);
   const Picture without = capture();
   EXPECT_FALSE(isVehicle(without.atScreen(120, 120)));
+}
+
+// A camera into a texture that may lag a frame redraws every other frame at the low tier, and the
+// picture it drew stays on screen through the frame between; at the other tiers, and for cameras
+// that did not ask, every frame.
+TEST_F(GlRendererTest, HalfRateCamerasRedrawEveryOtherFrameOnlyAtTheLowTier) {
+  auto target = Texture::renderTarget("HalfRateView", 256, 256);
+  TextureLibrary::of(*engine).add(target);
+  GameObject* o = engine->createObject("Overhead Camera");
+  o->transform().setPosition({0, 30, 0});
+  o->transform().setEulerAngles({90, 0, 0});
+  auto* overhead = o->addComponent<Camera>();
+  overhead->setOrthographic(true);
+  overhead->setOrthographicSize(4);
+  overhead->setTargetTexture(target);
+  overhead->setHalfRateWhenLow(true);
+  GameObject* canvas = engine->createObject("MapCanvas");
+  canvas->addComponent<RectTransform>()->stretchToParent();
+  canvas->addComponent<Canvas>();
+  GameObject* map = engine->createObject("map", canvas);
+  auto* rect = map->addComponent<RectTransform>();
+  rect->setAnchors({0, 0}, {0, 0});
+  rect->setPivot({0, 0});
+  rect->setAnchoredPosition({20, 20});
+  rect->setSizeDelta({200, 200});
+  map->addComponent<Image>()->setSprite("HalfRateView");
+  // The draws of five frames in a row.
+  const auto draws = [&] {
+    std::vector<int> d;
+    for (int i = 0; i < 5; ++i) {
+      runFrames(1);
+      d.push_back(backend->renderStats().drawCalls);
+    }
+    return d;
+  };
+  RenderQuality::of(*engine).setTier(QualityTier::Medium);
+  const std::vector<int> every = draws();
+  EXPECT_EQ(std::count(every.begin(), every.end(), every.front()), 5);
+  RenderQuality::of(*engine).setTier(QualityTier::Low);
+  const std::vector<int> low = draws();
+  const int most = *std::max_element(low.begin(), low.end()),
+            fewest = *std::min_element(low.begin(), low.end());
+  EXPECT_LT(fewest, most);
+  for (std::size_t i = 1; i < low.size(); ++i) EXPECT_NE(low[i], low[i - 1]) << "frame " << i;
+  // Whichever frame this is, the map shows the red box from above.
+  for (int i = 0; i < 2; ++i) {
+    runFrames(1);
+    EXPECT_TRUE(isVehicle(capture().atScreen(120, 120))) << "frame " << i;
+  }
+  overhead->setHalfRateWhenLow(false);
+  const std::vector<int> asked = draws();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), most), 5);
 }
 
 TEST_F(GlRendererTest, ThousandsOfSharedMeshesBatchIntoFewDraws) {

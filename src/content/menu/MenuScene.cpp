@@ -270,8 +270,8 @@ Street buildStreet(Engine& e) {
   view->setFieldOfView(55);
   view->setNearClip(0.02f);
   view->setFarClip(60);
-  // The street is a tenth of life size: shadows to 60 m of the street's own scale.
-  view->setShadowDistance(6);
+  // The street is a tenth of life size: shadows to 40 m of the street's own scale.
+  view->setShadowDistance(4);
   camera->addComponent<AudioListener>();
   s.camera = camera;
   return s;

@@ -275,6 +275,13 @@ constexpr int kMaxClusterCells = 32;
 // outline when coarser (MeshPatch::coarseCasts).
 constexpr float kCoarseCasterDetail = 6;
 
+// Metres from the camera that blob shadows reach (ShadowMode::Blobs).
+constexpr float kBlobDistance = 15;
+
+// Things straddling the shadow distance are drawn in two, with and without the lookup, only when
+// their bounding sphere is at least this fraction of the distance.
+constexpr float kSplitRadius = 0.2f;
+
 // Fully fogged ground still stands out against the sky by about this fraction of its own contrast,
 // so fog hides a coarser level's error only down to it.
 constexpr float kFogContrastFloor = 0.2f;
@@ -910,7 +917,10 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
       continue;
     }
     it.receives = shadowed && !it.unlit && it.depth - it.radius < shadowDistance_ && receivesShadow(it);
-    it.beyond = it.depth + it.radius > shadowDistance_;
+    // Only what is big beside the shadow distance is split there (the ground's patches): a thing a
+    // few metres across costs more drawn twice than the lookups of its pixels past the distance,
+    // where the shadow has faded out anyway.
+    it.beyond = it.depth + it.radius > shadowDistance_ && it.radius > kSplitRadius * shadowDistance_;
     (it.transparent ? transparent : opaque).push_back(i);
   }
 
@@ -1023,16 +1033,26 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
       renderShadowMap(engine, sun->direction());
       if (shadowsThisFrame_) receiverVariant_ = kShadowed;
     } else if (mode == ShadowMode::Blobs) {
+      // Blobs lie under what is near the camera (the player's vehicle): the surfaces further out
+      // draw without the per-pixel loop over them.
+      shadowDistance_ = std::min(shadowDistance_, kBlobDistance);
       collectBlobs(engine, shadowCamera_->transform().position());
       if (!blobs_.empty()) receiverVariant_ = kBlobs;
     }
   }
   if (blobs_.empty()) blobs_.assign(2, glm::vec4(0));  // uniform arrays want one entry at least
   // Cameras into textures first, so the screen cameras' UI can show this frame's pictures.
+  ++frame_;
+  const bool low = quality.tier() == QualityTier::Low;
   for (Camera* c : cameras)
-    if (c->targetTexture())
+    if (c->targetTexture()) {
+      // The texture keeps its last picture through the frame it is not redrawn.
+      std::uint64_t& drawn = textureFrames_[c->targetTexture().get()];
+      if (low && c->halfRateWhenLow() && drawn + 1 == frame_) continue;
+      drawn = frame_;
       renderCamera(engine, *c, {c->targetTexture()->width(), c->targetTexture()->height()},
                    textures_.framebuffer(c->targetTexture()));
+    }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
   if (cameras.empty() ||

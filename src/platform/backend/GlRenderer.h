@@ -43,10 +43,10 @@ class Log;
 class GlRenderer {
  public:
   struct Options {
-    // Shadow map edge in texels; 0 turns shadows off. 1024 over 35 m gives texels of about 7 cm.
+    // Shadow map edge in texels; 0 turns shadows off. 1024 over 25 m gives texels of about 5 cm.
     int shadowMapSize = 1024;
     // Metres of the main camera's view that get shadows.
-    float shadowDistance = 35;
+    float shadowDistance = 25;
     // A software rasteriser only starts shading a picture when it is flushed, while the draws are
     // set up on the calling thread: flushing after this many triangles of a camera's pass lets its
     // threads shade the first part while the rest is set up. 0: never (a tile-based GPU would
@@ -181,6 +181,9 @@ class GlRenderer {
   Camera* shadowCamera_ = nullptr;  // this frame's: the camera shadows are drawn for
   GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   glm::ivec2 sceneSize_{0};
+  std::uint64_t frame_ = 0;
+  // The frame each render target was last drawn in (see Camera::halfRateWhenLow).
+  std::unordered_map<const Texture*, std::uint64_t> textureFrames_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::vector<Item> items_;
   std::vector<glm::mat4> jointMatrices_;  // this frame's, kMaxJoints per skinned item

@@ -63,10 +63,14 @@ class Camera : public Component {
   float maximumDetailPixels() const { return maximumDetailPixels_; }
   void setMaximumDetailPixels(float pixels) { maximumDetailPixels_ = std::max(pixels, 0.0f); }
   // Metres of this camera's view that get shadows when it is the one they are fitted to (0: the
-  // renderer's own, 35 m). A scene built at another scale (the menu's street is a tenth of life
+  // renderer's own, 25 m). A scene built at another scale (the menu's street is a tenth of life
   // size) sets its own, so that its shadow map covers what it shows and not ten times more.
   float shadowDistance() const { return shadowDistance_; }
   void setShadowDistance(float metres) { shadowDistance_ = std::max(metres, 0.0f); }
+  // A camera into a texture whose picture may be a frame old (the corner map under its moving
+  // icons): at the low quality tier it redraws every other frame.
+  bool halfRateWhenLow() const { return halfRateWhenLow_; }
+  void setHalfRateWhenLow(bool on) { halfRateWhenLow_ = on; }
   // Null: the camera draws on the screen.
   const TexturePtr& targetTexture() const { return target_; }
   void setTargetTexture(TexturePtr t) { target_ = std::move(t); }
@@ -111,6 +115,7 @@ class Camera : public Component {
   glm::vec4 background_{0.19f, 0.30f, 0.47f, 1};
   TexturePtr target_;
   bool orthographic_ = false;
+  bool halfRateWhenLow_ = false;
 };
 
 }  // namespace fm

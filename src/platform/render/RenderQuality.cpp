@@ -38,7 +38,7 @@ ShadowMode RenderQuality::shadows() const {
 float RenderQuality::detailPixels() const {
   switch (tier()) {
     case QualityTier::High:
-      return 4;
+      return 5;
     case QualityTier::Medium:
       return 7;
     case QualityTier::Low:

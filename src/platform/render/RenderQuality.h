@@ -1,19 +1,27 @@
 // How much the 3D view costs to draw: a quality tier the player picks, kept in the settings store
 // under keys of the engine's own (apart from the game's keys), and read by the window's renderer
-// every frame.
+// every frame. Each tier costs clearly less than the one above it (window_bench measures it):
 //
-//   tier     shadows                                         3D render scale  detail pixels
-//   "high"   the sun's shadow map, within the shadow distance   1                4
-//   "medium" soft blobs under vehicles and people (ShadowBlob)  1                6
-//   "low"    none                                               1/2              8
+//   tier     shadows                                  3D render scale  detail pixels  corner map
+//   "high"   the sun's shadow map within the shadow   1                5              every frame
+//            distance (25 m, a camera may set its own)
+//   "medium" soft blobs under vehicles (ShadowBlob)   1                7              every frame
+//            within 15 m
+//   "low"    none                                     1/2              12             every other frame
 //
 // Detail pixels are how far on screen a coarser level of detail may stray from the finest (the
-// terrain's patches, the props' models): more of them draw fewer triangles.
+// terrain's patches, the buildings' stand-ins, lamps and trees turning coarse and then vanishing):
+// more of them draw fewer triangles, which on a software rasteriser is most of the game thread's
+// part of a frame. In the city at 1280 x 720 that puts a building's plain stand-in from about 64 m
+// at high, 46 m at medium and 27 m at low; lamps and trees turn coarse from 44, 31 and 18 m, lamps
+// go at 120, 86 and 50 m, trees at 200, 143 and 83 m. The shadow map draws what keeps its outline
+// when coarse (MeshPatch::coarseCasts) six times coarser than the view does.
 //
 // The render scale draws the 3D view into a smaller picture that is stretched to the window; the
 // UI is always drawn at the window's full resolution. A stored render scale overrides the tier's.
-// Until a tier is stored the renderer draws "high"; the window run's TierProbe picks one at the
-// first start by measuring frames.
+// Cameras into textures that ask for it (Camera::halfRateWhenLow: the corner map) redraw every
+// other frame at the low tier. Until a tier is stored the renderer draws "high"; the window run's
+// TierProbe picks one at the first start by measuring frames.
 #pragma once
 
 #include <optional>
