@@ -37,8 +37,9 @@ for name, r in by.items():
         continue
     med, p95 = r["median_ms"], r["p95_ms"]
     line = f"{name:26s} median {med:6.2f} ms  p95 {p95:6.2f} ms"
-    if "main_ms" in r:
-        line += f"  game thread {r['main_ms']:5.2f} ms"
+    game = r.get("main_ms")
+    if game is not None:
+        line += f"  game thread {game:5.2f} ms"
     parts = name.split("/")
     if len(parts) == 3 and parts[2] in tiers:
         line += "  " + ("ok  " if p95 < budget else "OVER")
