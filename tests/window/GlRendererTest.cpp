@@ -196,10 +196,10 @@ TEST_F(GlRendererTest, CameraIntoATextureShownByAUiImage) {
   EXPECT_FALSE(isVehicle(without.atScreen(120, 120)));
 }
 
-// A camera into a texture that may lag a frame redraws every other frame at the low tier, and the
-// picture it drew stays on screen through the frame between; at the other tiers, and for cameras
+// A camera into a texture that may lag a frame redraws every other frame below the high tier, and
+// the picture it drew stays on screen through the frame between; at the high tier, and for cameras
 // that did not ask, every frame.
-TEST_F(GlRendererTest, HalfRateCamerasRedrawEveryOtherFrameOnlyAtTheLowTier) {
+TEST_F(GlRendererTest, HalfRateCamerasRedrawEveryOtherFrameBelowTheHighTier) {
   auto target = Texture::renderTarget("HalfRateView", 256, 256);
   TextureLibrary::of(*engine).add(target);
   GameObject* o = engine->createObject("Overhead Camera");
@@ -209,7 +209,7 @@ TEST_F(GlRendererTest, HalfRateCamerasRedrawEveryOtherFrameOnlyAtTheLowTier) {
   overhead->setOrthographic(true);
   overhead->setOrthographicSize(4);
   overhead->setTargetTexture(target);
-  overhead->setHalfRateWhenLow(true);
+  overhead->setHalfRateBelowHigh(true);
   GameObject* canvas = engine->createObject("MapCanvas");
   canvas->addComponent<RectTransform>()->stretchToParent();
   canvas->addComponent<Canvas>();
@@ -229,7 +229,7 @@ TEST_F(GlRendererTest, HalfRateCamerasRedrawEveryOtherFrameOnlyAtTheLowTier) {
     }
     return d;
   };
-  RenderQuality::of(*engine).setTier(QualityTier::Medium);
+  RenderQuality::of(*engine).setTier(QualityTier::High);
   const std::vector<int> every = draws();
   EXPECT_EQ(std::count(every.begin(), every.end(), every.front()), 5);
   RenderQuality::of(*engine).setTier(QualityTier::Low);
@@ -243,9 +243,39 @@ TEST_F(GlRendererTest, HalfRateCamerasRedrawEveryOtherFrameOnlyAtTheLowTier) {
     runFrames(1);
     EXPECT_TRUE(isVehicle(capture().atScreen(120, 120))) << "frame " << i;
   }
-  overhead->setHalfRateWhenLow(false);
+  overhead->setHalfRateBelowHigh(false);
   const std::vector<int> asked = draws();
   EXPECT_EQ(std::count(asked.begin(), asked.end(), most), 5);
+}
+
+// At the low tier a whole thing a few window pixels across is left out on the screen; the tiers
+// above draw it, and a big thing as far away stays at every tier.
+TEST_F(GlRendererTest, TheLowTierLeavesOutSmallThingsFarAway) {
+  GameObject* small = engine->createObject("SmallBox");  // 1 m at 80 m: about 8 pixels
+  small->transform().setPosition({0, 0.5f, 80});
+  small->addComponent<MeshRenderer>(MeshBuilder::unitBox(), makeMaterial({0.9f, 0.2f, 0.2f, 1}));
+  GameObject* big = engine->createObject("BigBox");  // 12 m at 80 m
+  big->transform().setPosition({20, 6, 80});
+  big->transform().setLocalScale(glm::vec3(12));
+  big->addComponent<MeshRenderer>(MeshBuilder::unitBox(), makeMaterial({0.2f, 0.2f, 0.9f, 1}));
+  const auto instances = [&](QualityTier tier, bool withSmall) {
+    RenderQuality::of(*engine).setTier(tier);
+    small->setActive(withSmall);
+    runFrames(1);
+    return backend->renderStats().instances;
+  };
+  for (QualityTier tier : {QualityTier::High, QualityTier::Medium, QualityTier::Low}) {
+    SCOPED_TRACE(RenderQuality::name(tier));
+    const int drawnSmall = instances(tier, true) - instances(tier, false);
+    EXPECT_EQ(drawnSmall > 0, tier != QualityTier::Low);
+  }
+  big->setActive(false);
+  RenderQuality::of(*engine).setTier(QualityTier::Low);
+  runFrames(1);
+  const int withoutBig = backend->renderStats().instances;
+  big->setActive(true);
+  runFrames(1);
+  EXPECT_GT(backend->renderStats().instances, withoutBig);
 }
 
 TEST_F(GlRendererTest, ThousandsOfSharedMeshesBatchIntoFewDraws) {

@@ -110,7 +110,7 @@ umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 corne
   camera->setMinimumObjectPixels(kSmallestMapObjectPixels);
   // The high tier's detail at every tier: coarser ground would rise over the tracks and yards.
   camera->setMaximumDetailPixels(4);
-  camera->setHalfRateWhenLow(true);
+  camera->setHalfRateBelowHigh(true);
   if (drawn && drawn->layer) {
     // The camera stays for the icons' sake (their places come from its view); the lens draws.
     GameObject* lensObject = e.createObject("MapLens", cameraObject);
@@ -123,7 +123,7 @@ umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 corne
     lens->setClear(CameraClear::SolidColor);
     lens->setBackgroundColor(camera->backgroundColor());
     lens->setDepth(camera->depth());
-    lens->setHalfRateWhenLow(true);
+    lens->setHalfRateBelowHigh(true);
     camera->setEnabled(false);
     auto* follow = lensObject->addComponent<MapLens>();
     follow->source = camera;

@@ -896,6 +896,11 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   const float fogDensity = settings.fog() ? settings.fogDensity() : 0.0f;
   const DetailView detail = detailView(camera, static_cast<float>(vp.h), fogDensity);
   const auto planes = frustumPlanes(viewProj);
+  // On the screen the tier's own floor for a whole thing's size, in the window's pixels (so in
+  // fewer of the smaller picture's); a camera may ask for more.
+  const float minimumPixels =
+      camera.targetTexture() ? camera.minimumObjectPixels()
+                             : std::max(camera.minimumObjectPixels(), minimumObjectPixels_ * screenScale_);
   // Shadows are fitted to one camera's view; the others (an overhead map) draw without.
   const bool shadowed = receiverVariant_ != 0 && &camera == shadowCamera_;
   std::vector<std::size_t> opaque, transparent;
@@ -906,7 +911,7 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
       continue;
     }
     it.depth = glm::distance(it.center, eye);
-    if (tooSmall(it, detail, camera.minimumObjectPixels())) {
+    if (tooSmall(it, detail, minimumPixels)) {
       ++stats_.culled;
       continue;
     }
@@ -1014,6 +1019,7 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   const std::vector<Camera*> cameras = world.activeCameras();
   const RenderQuality& quality = RenderQuality::of(engine);
   detailPixels_ = quality.detailPixels();
+  minimumObjectPixels_ = quality.minimumObjectPixels();
   // Shadows follow the main camera (or the last camera drawing to the screen).
   shadowCamera_ = Camera::main(engine);
   if (!shadowCamera_)
@@ -1043,12 +1049,12 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   if (blobs_.empty()) blobs_.assign(2, glm::vec4(0));  // uniform arrays want one entry at least
   // Cameras into textures first, so the screen cameras' UI can show this frame's pictures.
   ++frame_;
-  const bool low = quality.tier() == QualityTier::Low;
+  const bool belowHigh = quality.tier() != QualityTier::High;
   for (Camera* c : cameras)
     if (c->targetTexture()) {
       // The texture keeps its last picture through the frame it is not redrawn.
       std::uint64_t& drawn = textureFrames_[c->targetTexture().get()];
-      if (low && c->halfRateWhenLow() && drawn + 1 == frame_) continue;
+      if (belowHigh && c->halfRateBelowHigh() && drawn + 1 == frame_) continue;
       drawn = frame_;
       renderCamera(engine, *c, {c->targetTexture()->width(), c->targetTexture()->height()},
                    textures_.framebuffer(c->targetTexture()));
@@ -1065,6 +1071,8 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   const float scale = quality.renderScale();
   const glm::ivec2 scaled = glm::max(glm::ivec2(glm::round(glm::vec2(drawable) * scale)), glm::ivec2(1));
   const bool offscreen = scale < 0.999f && sceneTarget(scaled);
+  screenScale_ =
+      offscreen ? static_cast<float>(scaled.y) / static_cast<float>(std::max(drawable.y, 1)) : 1.0f;
   if (offscreen) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
     glViewport(0, 0, scaled.x, scaled.y);

@@ -177,12 +177,14 @@ class GlRenderer {
   std::vector<glm::vec4> blobs_;    // this frame's, two entries each (see the shader)
   float shadowDistance_ = 0;        // this frame's, metres from the camera
   float detailPixels_ = 4;          // this frame's, from the quality tier
+  float minimumObjectPixels_ = 0;   // this frame's, from the quality tier (window pixels)
+  float screenScale_ = 1;           // this frame's picture rows per window row
   int trianglesSinceFlush_ = 0;     // of the current camera's pass (see Options::flushTriangles)
   Camera* shadowCamera_ = nullptr;  // this frame's: the camera shadows are drawn for
   GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   glm::ivec2 sceneSize_{0};
   std::uint64_t frame_ = 0;
-  // The frame each render target was last drawn in (see Camera::halfRateWhenLow).
+  // The frame each render target was last drawn in (see Camera::halfRateBelowHigh).
   std::unordered_map<const Texture*, std::uint64_t> textureFrames_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::vector<Item> items_;

@@ -68,9 +68,9 @@ class Camera : public Component {
   float shadowDistance() const { return shadowDistance_; }
   void setShadowDistance(float metres) { shadowDistance_ = std::max(metres, 0.0f); }
   // A camera into a texture whose picture may be a frame old (the corner map under its moving
-  // icons): at the low quality tier it redraws every other frame.
-  bool halfRateWhenLow() const { return halfRateWhenLow_; }
-  void setHalfRateWhenLow(bool on) { halfRateWhenLow_ = on; }
+  // icons): below the high quality tier it redraws every other frame.
+  bool halfRateBelowHigh() const { return halfRateBelowHigh_; }
+  void setHalfRateBelowHigh(bool on) { halfRateBelowHigh_ = on; }
   // Null: the camera draws on the screen.
   const TexturePtr& targetTexture() const { return target_; }
   void setTargetTexture(TexturePtr t) { target_ = std::move(t); }
@@ -115,7 +115,7 @@ class Camera : public Component {
   glm::vec4 background_{0.19f, 0.30f, 0.47f, 1};
   TexturePtr target_;
   bool orthographic_ = false;
-  bool halfRateWhenLow_ = false;
+  bool halfRateBelowHigh_ = false;
 };
 
 }  // namespace fm

@@ -44,7 +44,11 @@ float RenderQuality::detailPixels() const {
     case QualityTier::Low:
       break;
   }
-  return 12;
+  return 16;
+}
+
+float RenderQuality::minimumObjectPixels() const {
+  return tier() == QualityTier::Low ? kLowMinimumObjectPixels : 0.0f;
 }
 
 float RenderQuality::renderScale() const {

@@ -5,23 +5,24 @@
 //   tier     shadows                                  3D render scale  detail pixels  corner map
 //   "high"   the sun's shadow map within the shadow   1                5              every frame
 //            distance (25 m, a camera may set its own)
-//   "medium" soft blobs under vehicles (ShadowBlob)   1                7              every frame
+//   "medium" soft blobs under vehicles (ShadowBlob)   1                7              every other frame
 //            within 15 m
-//   "low"    none                                     1/2              12             every other frame
+//   "low"    none                                     1/2              16             every other frame
 //
 // Detail pixels are how far on screen a coarser level of detail may stray from the finest (the
 // terrain's patches, the buildings' stand-ins, lamps and trees turning coarse and then vanishing):
 // more of them draw fewer triangles, which on a software rasteriser is most of the game thread's
 // part of a frame. In the city at 1280 x 720 that puts a building's plain stand-in from about 64 m
-// at high, 46 m at medium and 27 m at low; lamps and trees turn coarse from 44, 31 and 18 m, lamps
-// go at 120, 86 and 50 m, trees at 200, 143 and 83 m. The shadow map draws what keeps its outline
+// at high, 46 m at medium and 20 m at low; lamps and trees turn coarse from 44, 31 and 14 m, lamps
+// go at 120, 86 and 38 m, trees at 200, 143 and 63 m. The shadow map draws what keeps its outline
 // when coarse (MeshPatch::coarseCasts) six times coarser than the view does.
 //
 // The render scale draws the 3D view into a smaller picture that is stretched to the window; the
 // UI is always drawn at the window's full resolution. A stored render scale overrides the tier's.
-// Cameras into textures that ask for it (Camera::halfRateWhenLow: the corner map) redraw every
-// other frame at the low tier. Until a tier is stored the renderer draws "high"; the window run's
-// TierProbe picks one at the first start by measuring frames.
+// Cameras into textures that ask for it (Camera::halfRateBelowHigh: the corner map) redraw every
+// other frame below the high tier. At the low tier whole things under kLowMinimumObjectPixels
+// across (people, cars, lamps far off) are left out as well. Until a tier is stored the renderer draws
+// "high"; the window run's TierProbe picks one at the first start by measuring frames.
 #pragma once
 
 #include <optional>
@@ -46,6 +47,8 @@ class RenderQuality : public Service {
   // The low tier's: 640 x 360 in a 1280 x 720 window, each pixel doubled. At 0.75 the pixels
   // saved barely paid for stretching the picture to the window on a software rasteriser.
   static constexpr float kLowRenderScale = 0.5f;
+  // At 1280 x 720 and 60 degrees: a person goes at about 80 m, a car at about 130 m.
+  static constexpr float kLowMinimumObjectPixels = 32;
 
   static RenderQuality& of(Engine& engine);
   explicit RenderQuality(Engine& engine) : engine_(engine) {}
@@ -57,6 +60,9 @@ class RenderQuality : public Service {
   ShadowMode shadows() const;
   // Pixels on screen that a coarser level of detail may stray from the finest, at this tier.
   float detailPixels() const;
+  // Whole things (a person, a car, a lamp) spanning fewer window pixels than this are not drawn
+  // on the screen at this tier: 0 but at the low tier.
+  float minimumObjectPixels() const;
   // The stored scale when there is one (0.25..1), else the tier's.
   float renderScale() const;
   // Stores a scale of 0.25..1 (0 goes back to the tier's own).
