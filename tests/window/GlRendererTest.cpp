@@ -196,58 +196,6 @@ TEST_F(GlRendererTest, CameraIntoATextureShownByAUiImage) {
   EXPECT_FALSE(isVehicle(without.atScreen(120, 120)));
 }
 
-// A camera into a texture that may lag a frame redraws every other frame below the high tier, and
-// the picture it drew stays on screen through the frame between; at the high tier, and for cameras
-// that did not ask, every frame.
-TEST_F(GlRendererTest, HalfRateCamerasRedrawEveryOtherFrameBelowTheHighTier) {
-  auto target = Texture::renderTarget("HalfRateView", 256, 256);
-  TextureLibrary::of(*engine).add(target);
-  GameObject* o = engine->createObject("Overhead Camera");
-  o->transform().setPosition({0, 30, 0});
-  o->transform().setEulerAngles({90, 0, 0});
-  auto* overhead = o->addComponent<Camera>();
-  overhead->setOrthographic(true);
-  overhead->setOrthographicSize(4);
-  overhead->setTargetTexture(target);
-  overhead->setHalfRateBelowHigh(true);
-  GameObject* canvas = engine->createObject("MapCanvas");
-  canvas->addComponent<RectTransform>()->stretchToParent();
-  canvas->addComponent<Canvas>();
-  GameObject* map = engine->createObject("map", canvas);
-  auto* rect = map->addComponent<RectTransform>();
-  rect->setAnchors({0, 0}, {0, 0});
-  rect->setPivot({0, 0});
-  rect->setAnchoredPosition({20, 20});
-  rect->setSizeDelta({200, 200});
-  map->addComponent<Image>()->setSprite("HalfRateView");
-  // The draws of five frames in a row.
-  const auto draws = [&] {
-    std::vector<int> d;
-    for (int i = 0; i < 5; ++i) {
-      runFrames(1);
-      d.push_back(backend->renderStats().drawCalls);
-    }
-    return d;
-  };
-  RenderQuality::of(*engine).setTier(QualityTier::High);
-  const std::vector<int> every = draws();
-  EXPECT_EQ(std::count(every.begin(), every.end(), every.front()), 5);
-  RenderQuality::of(*engine).setTier(QualityTier::Low);
-  const std::vector<int> low = draws();
-  const int most = *std::max_element(low.begin(), low.end()),
-            fewest = *std::min_element(low.begin(), low.end());
-  EXPECT_LT(fewest, most);
-  for (std::size_t i = 1; i < low.size(); ++i) EXPECT_NE(low[i], low[i - 1]) << "frame " << i;
-  // Whichever frame this is, the map shows the red box from above.
-  for (int i = 0; i < 2; ++i) {
-    runFrames(1);
-    EXPECT_TRUE(isVehicle(capture().atScreen(120, 120))) << "frame " << i;
-  }
-  overhead->setHalfRateBelowHigh(false);
-  const std::vector<int> asked = draws();
-  EXPECT_EQ(std::count(asked.begin(), asked.end(), most), 5);
-}
-
 // At the low tier a whole thing a few window pixels across is left out on the screen; the tiers
 // above draw it, and a big thing as far away stays at every tier.
 TEST_F(GlRendererTest, TheLowTierLeavesOutSmallThingsFarAway) {

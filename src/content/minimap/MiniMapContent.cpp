@@ -18,9 +18,9 @@ namespace fm::MiniMapContent {
 
 namespace {
 
-constexpr float kZoomEdge = 640;      // the large map, canvas units
-constexpr float kStartIconSize = 12;  // icons grow from this to their size on the map
-constexpr float kBorder = 14;         // pinned icons stay this far inside the map's edge
+constexpr float kZoomEdge = 640;             // the large map, canvas units
+constexpr float kStartIconSize = 12;         // icons grow from this to their size on the map
+constexpr float kBorder = 14;                // pinned icons stay this far inside the map's edge
 
 RectTransform* rect(GameObject& o, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) {
   auto* r = o.addComponent<RectTransform>();
@@ -110,7 +110,6 @@ umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 corne
   camera->setMinimumObjectPixels(kSmallestMapObjectPixels);
   // The high tier's detail at every tier: coarser ground would rise over the tracks and yards.
   camera->setMaximumDetailPixels(4);
-  camera->setHalfRateBelowHigh(true);
   if (drawn && drawn->layer) {
     // The camera stays for the icons' sake (their places come from its view); the lens draws.
     GameObject* lensObject = e.createObject("MapLens", cameraObject);
@@ -123,7 +122,6 @@ umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 corne
     lens->setClear(CameraClear::SolidColor);
     lens->setBackgroundColor(camera->backgroundColor());
     lens->setDepth(camera->depth());
-    lens->setHalfRateBelowHigh(true);
     camera->setEnabled(false);
     auto* follow = lensObject->addComponent<MapLens>();
     follow->source = camera;
@@ -149,8 +147,8 @@ umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 corne
   auto* objectiveImage = image(*objectiveMarker, "arrow", {1.0f, 0.2f, 0.15f, 1});
   // Beside the frame rather than in it: the area moves back into the frame after every zoom and
   // would then cover it.
-  Button* zoomIn =
-      roundButton(e, hud, "ZoomCamera", "+", {0, 1}, cornerOffset + glm::vec2(kCornerSize + 8, 0));
+  Button* zoomIn = roundButton(e, hud, "ZoomCamera", "+", {0, 1},
+                               cornerOffset + glm::vec2(kCornerSize + 8, 0));
 
   // The large map: a dimmed screen, the frame (child 0) with the area's holder (its child 0).
   GameObject* zoomPanel = e.createObject("ZoomPanel", &hud);
@@ -161,8 +159,8 @@ umMiniMap* build(Engine& e, GameObject& hud, GameObject& player, glm::vec2 corne
   image(*frame, "white", {0.05f, 0.05f, 0.05f, 0.9f});
   GameObject* holder = e.createObject("ZoomArea", frame);
   rect(*holder, {0.5f, 0.5f}, {kZoomEdge, kZoomEdge}, {0, 0});
-  Button* zoomOut =
-      roundButton(e, *zoomPanel, "ZoomOut", "X", {0.5f, 0.5f}, {kZoomEdge / 2 + 44, kZoomEdge / 2 - 28});
+  Button* zoomOut = roundButton(e, *zoomPanel, "ZoomOut", "X", {0.5f, 0.5f},
+                                {kZoomEdge / 2 + 44, kZoomEdge / 2 - 28});
   zoomPanel->setActive(false);
 
   auto* map = cameraObject->addComponent<umMiniMap>();

@@ -71,7 +71,7 @@ out float vShadowFade;  // 1 inside the shadow distance, falling to 0 at it
 #if BLOBS
 out vec3 vWorld;
 #endif
-// The fade, as a fraction of the shadow distance: 6 m of the usual 35.
+// The fade, as a fraction of the shadow distance: about 4 m of the usual 25.
 const float kShadowFade = 0.17;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -1048,17 +1048,10 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   }
   if (blobs_.empty()) blobs_.assign(2, glm::vec4(0));  // uniform arrays want one entry at least
   // Cameras into textures first, so the screen cameras' UI can show this frame's pictures.
-  ++frame_;
-  const bool belowHigh = quality.tier() != QualityTier::High;
   for (Camera* c : cameras)
-    if (c->targetTexture()) {
-      // The texture keeps its last picture through the frame it is not redrawn.
-      std::uint64_t& drawn = textureFrames_[c->targetTexture().get()];
-      if (belowHigh && c->halfRateBelowHigh() && drawn + 1 == frame_) continue;
-      drawn = frame_;
+    if (c->targetTexture())
       renderCamera(engine, *c, {c->targetTexture()->width(), c->targetTexture()->height()},
                    textures_.framebuffer(c->targetTexture()));
-    }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
   if (cameras.empty() ||

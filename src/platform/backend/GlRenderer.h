@@ -183,9 +183,6 @@ class GlRenderer {
   Camera* shadowCamera_ = nullptr;  // this frame's: the camera shadows are drawn for
   GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   glm::ivec2 sceneSize_{0};
-  std::uint64_t frame_ = 0;
-  // The frame each render target was last drawn in (see Camera::halfRateBelowHigh).
-  std::unordered_map<const Texture*, std::uint64_t> textureFrames_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::vector<Item> items_;
   std::vector<glm::mat4> jointMatrices_;  // this frame's, kMaxJoints per skinned item

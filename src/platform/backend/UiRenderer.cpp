@@ -424,6 +424,10 @@ void UiRenderer::render(Engine& engine, glm::ivec2 drawable) {
   glBindTexture(GL_TEXTURE_2D, font_.valid() ? font_.texture() : textures_.white());
   glActiveTexture(GL_TEXTURE0);
   atlas_.beginFrame();
+  // Pictures gone since are forgotten.
+  if (uniformCentres_.size() > 64)
+    for (auto it = uniformCentres_.begin(); it != uniformCentres_.end();)
+      it = it->second.owner.expired() ? uniformCentres_.erase(it) : std::next(it);
   glUniform2f(program_.uniform("uCanvasSize"), canvasSize_.x, canvasSize_.y);
   glBindVertexArray(vao_);
   batchTexture_ = 0;

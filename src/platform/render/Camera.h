@@ -67,10 +67,6 @@ class Camera : public Component {
   // size) sets its own, so that its shadow map covers what it shows and not ten times more.
   float shadowDistance() const { return shadowDistance_; }
   void setShadowDistance(float metres) { shadowDistance_ = std::max(metres, 0.0f); }
-  // A camera into a texture whose picture may be a frame old (the corner map under its moving
-  // icons): below the high quality tier it redraws every other frame.
-  bool halfRateBelowHigh() const { return halfRateBelowHigh_; }
-  void setHalfRateBelowHigh(bool on) { halfRateBelowHigh_ = on; }
   // Null: the camera draws on the screen.
   const TexturePtr& targetTexture() const { return target_; }
   void setTargetTexture(TexturePtr t) { target_ = std::move(t); }
@@ -115,7 +111,6 @@ class Camera : public Component {
   glm::vec4 background_{0.19f, 0.30f, 0.47f, 1};
   TexturePtr target_;
   bool orthographic_ = false;
-  bool halfRateBelowHigh_ = false;
 };
 
 }  // namespace fm

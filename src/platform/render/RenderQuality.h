@@ -2,12 +2,12 @@
 // under keys of the engine's own (apart from the game's keys), and read by the window's renderer
 // every frame. Each tier costs clearly less than the one above it (window_bench measures it):
 //
-//   tier     shadows                                  3D render scale  detail pixels  corner map
-//   "high"   the sun's shadow map within the shadow   1                5              every frame
+//   tier     shadows                                  3D render scale  detail pixels
+//   "high"   the sun's shadow map within the shadow   1                5
 //            distance (25 m, a camera may set its own)
-//   "medium" soft blobs under vehicles (ShadowBlob)   1                7              every other frame
+//   "medium" soft blobs under vehicles (ShadowBlob)   1                7
 //            within 15 m
-//   "low"    none                                     1/2              16             every other frame
+//   "low"    none                                     1/2              16
 //
 // Detail pixels are how far on screen a coarser level of detail may stray from the finest (the
 // terrain's patches, the buildings' stand-ins, lamps and trees turning coarse and then vanishing):
@@ -19,9 +19,8 @@
 //
 // The render scale draws the 3D view into a smaller picture that is stretched to the window; the
 // UI is always drawn at the window's full resolution. A stored render scale overrides the tier's.
-// Cameras into textures that ask for it (Camera::halfRateBelowHigh: the corner map) redraw every
-// other frame below the high tier. At the low tier whole things under kLowMinimumObjectPixels
-// across (people, cars, lamps far off) are left out as well. Until a tier is stored the renderer draws
+// At the low tier whole things under kLowMinimumObjectPixels across (people, cars, lamps far off)
+// are left out as well. Until a tier is stored the renderer draws
 // "high"; the window run's TierProbe picks one at the first start by measuring frames.
 #pragma once
 
