@@ -8,7 +8,9 @@
 # Each figure is printed against its budget: the 95th percentile under 8.3 ms with the default
 # threads and under 16.7 ms with two ("ok" or "OVER"; the tier the first start picks is marked
 # "<- picked"), and every tier's median against the tier above it (each lower tier must cost at
-# least 15 % less: "x0.85" or below). Extra arguments go to the benchmark (--benchmark_filter=...).
+# least 15 % less: "x0.85" or below). The scenes also show the game thread's CPU time per frame
+# (its update, the draws and the rasteriser's vertex work), steadier than the wall clock on a
+# busy machine. Extra arguments go to the benchmark (--benchmark_filter=...).
 set -euo pipefail
 bench=${1:-build/bench/window_bench}
 [ -x "$bench" ] || { echo "run-window-bench: build it first (make build), or pass its path" >&2; exit 1; }
@@ -35,6 +37,9 @@ for name, r in by.items():
         continue
     med, p95 = r["median_ms"], r["p95_ms"]
     line = f"{name:26s} median {med:6.2f} ms  p95 {p95:6.2f} ms"
+    game = r.get("main_ms")
+    if game is not None:
+        line += f"  game thread {game:5.2f} ms"
     parts = name.split("/")
     if len(parts) == 3 and parts[2] in tiers:
         line += "  " + ("ok  " if p95 < budget else "OVER")

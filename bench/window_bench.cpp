@@ -75,18 +75,30 @@ double processCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-// Times each iteration of `frame` and reports the median and 95th percentile, and the mean CPU
-// time per frame over all threads (cpu_ms: steadier than wall time on a busy machine).
+// CPU time of the calling thread, ms.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Times each iteration of `frame` and reports the median and 95th percentile, the mean CPU time per
+// frame over all threads (cpu_ms: steadier than wall time on a busy machine) and that of the game's
+// own thread (main_ms: the update, the draws' set-up and the rasteriser's vertex work; the rest of
+// cpu_ms is the rasteriser's threads shading pixels).
 template <class F>
 void timeFrames(benchmark::State& state, F&& frame) {
   std::vector<double> ms;
-  const double cpu0 = processCpuMs();
+  const double cpu0 = processCpuMs(), main0 = threadCpuMs();
   for (auto _ : state) {
     const auto t0 = Clock::now();
     frame();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
-  if (!ms.empty()) state.counters["cpu_ms"] = (processCpuMs() - cpu0) / static_cast<double>(ms.size());
+  if (!ms.empty()) {
+    state.counters["cpu_ms"] = (processCpuMs() - cpu0) / static_cast<double>(ms.size());
+    state.counters["main_ms"] = (threadCpuMs() - main0) / static_cast<double>(ms.size());
+  }
   std::sort(ms.begin(), ms.end());
   auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
   state.counters["median_ms"] = at(0.5);
@@ -206,7 +218,7 @@ void BM_OffroadSceneWithoutMap(benchmark::State& state) {
   if (!window()) return state.SkipWithError("no window");
   GameEngine game;
   RenderQuality::of(*game.engine).setTier(QualityTier::High);
-  runScene(state, std::move(game.engine), &kScenes[0], [](Engine& e) {
+  runScene(state, std::move(game.engine), &kScenes[1], [](Engine& e) {
     if (GameObject* map = e.findByName("MiniMapCamera")) map->setActive(false);
   });
   state.SetLabel(window()->rendererName() + ", offroad at high without the map");

@@ -88,7 +88,7 @@ TEST_F(GlRendererTest, QualityTiersShadowTheirWayAndOnlyWithinTheShadowDistance)
   GameObject* vehicle = engine->findWithTag("Player");
   auto* blob = vehicle->addComponent<ShadowBlob>();
   blob->radius = 2.2f;
-  GameObject* far = engine->createObject("FarBox");  // 70 m away, beyond the 35 m shadow distance
+  GameObject* far = engine->createObject("FarBox");  // 70 m away, beyond the 25 m shadow distance
   far->transform().setPosition({0, 0.75f, 60});
   far->transform().setLocalScale({1.6f, 1.5f, 2.6f});
   far->addComponent<MeshRenderer>(MeshBuilder::unitBox(), makeMaterial({0.2f, 0.2f, 0.9f, 1}));
@@ -194,6 +194,36 @@ TEST_F(GlRendererTest, CameraIntoATextureShownByAUiImage) {
   map->setActive(false);
   const Picture without = capture();
   EXPECT_FALSE(isVehicle(without.atScreen(120, 120)));
+}
+
+// At the low tier a whole thing a few window pixels across is left out on the screen; the tiers
+// above draw it, and a big thing as far away stays at every tier.
+TEST_F(GlRendererTest, TheLowTierLeavesOutSmallThingsFarAway) {
+  GameObject* small = engine->createObject("SmallBox");  // 1 m at 80 m: about 8 pixels
+  small->transform().setPosition({0, 0.5f, 80});
+  small->addComponent<MeshRenderer>(MeshBuilder::unitBox(), makeMaterial({0.9f, 0.2f, 0.2f, 1}));
+  GameObject* big = engine->createObject("BigBox");  // 12 m at 80 m
+  big->transform().setPosition({20, 6, 80});
+  big->transform().setLocalScale(glm::vec3(12));
+  big->addComponent<MeshRenderer>(MeshBuilder::unitBox(), makeMaterial({0.2f, 0.2f, 0.9f, 1}));
+  const auto instances = [&](QualityTier tier, bool withSmall) {
+    RenderQuality::of(*engine).setTier(tier);
+    small->setActive(withSmall);
+    runFrames(1);
+    return backend->renderStats().instances;
+  };
+  for (QualityTier tier : {QualityTier::High, QualityTier::Medium, QualityTier::Low}) {
+    SCOPED_TRACE(RenderQuality::name(tier));
+    const int drawnSmall = instances(tier, true) - instances(tier, false);
+    EXPECT_EQ(drawnSmall > 0, tier != QualityTier::Low);
+  }
+  big->setActive(false);
+  RenderQuality::of(*engine).setTier(QualityTier::Low);
+  runFrames(1);
+  const int withoutBig = backend->renderStats().instances;
+  big->setActive(true);
+  runFrames(1);
+  EXPECT_GT(backend->renderStats().instances, withoutBig);
 }
 
 TEST_F(GlRendererTest, ThousandsOfSharedMeshesBatchIntoFewDraws) {

@@ -72,6 +72,33 @@ TEST(MeshBuilderTest, AppendKeepsPosesAndTints) {
   EXPECT_EQ(m->vertices().back().color, glm::u8vec4(255));
 }
 
+// Each part is a patch: the fine shape, then its stand-in from its error, then nothing from its
+// vanishing error; the mesh's own triangles stay the fine ones, and a part without them is left out.
+TEST(MeshBuilderTest, LevelledPartsAreFineThenCoarseThenGone) {
+  std::vector<LevelledPart> parts(4);
+  parts[0].fine.sphere(1, 6, 12);
+  parts[0].coarse.box({2, 2, 2});
+  parts[0].coarseError = 0.5f;
+  parts[0].vanishError = 2;
+  parts[1].fine.box({1, 1, 1}, MeshBuilder::pose({10, 0, 0}));
+  parts[1].vanishError = 1;
+  parts[2].coarse.box({1, 1, 1});  // no fine shape: nothing to draw
+  parts[3].fine.box({1, 1, 1}, MeshBuilder::pose({-10, 0, 0}));
+  const MeshPtr m = MeshBuilder::levelled("parts", parts);
+  ASSERT_EQ(m->patches().size(), 3u);
+  const auto& a = m->patches()[0].levels;
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[0].indexCount, parts[0].fine.build("")->indices().size());
+  EXPECT_EQ(a[1].indexCount, 36u);
+  EXPECT_FLOAT_EQ(a[1].error, 0.5f);
+  EXPECT_EQ(a[2].indexCount, 0u);
+  EXPECT_FLOAT_EQ(a[2].error, 2);
+  EXPECT_EQ(m->patches()[1].levels.size(), 2u);
+  EXPECT_EQ(m->patches()[2].levels.size(), 1u);
+  EXPECT_FLOAT_EQ(m->patches()[1].boundsMin.x, 9.5f);
+  EXPECT_EQ(m->triangleCount(), parts[0].fine.build("")->triangleCount() + 24);
+}
+
 TEST(MeshBuilderTest, BadIndicesAreDroppedNotDrawn) {
   std::vector<MeshVertex> v(3);
   v[1].position = {1, 0, 0};

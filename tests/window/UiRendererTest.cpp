@@ -147,6 +147,47 @@ TEST_F(UiRendererTest, SlicedPanelsKeepTheirCornersAndCastASoftShadow) {
   EXPECT_EQ(p.atScreen(600, 200), glm::ivec3(255));
 }
 
+// A sliced picture's middle is drawn in one plain colour when it is one colour (the panel's tint
+// times it, see-through as the picture is), and as the picture wherever it is not, also after its
+// pixels change.
+TEST_F(UiRendererTest, SlicedMiddlesShowThePictureWhetherPlainOrNot) {
+  auto& library = TextureLibrary::of(*engine);
+  auto halves = std::make_shared<Texture>("test.halves", 32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      halves->setPixel(x, y, x < 16 ? glm::u8vec4(255, 0, 255, 255) : glm::u8vec4(0, 255, 255, 255));
+  halves->markChanged();
+  library.add(halves);
+  auto plain = std::make_shared<Texture>("test.plain", 32, 32);
+  plain->fill({255, 0, 255, 128});
+  library.add(plain);
+  image("backdrop", {0, 0}, {1280, 720}, {0, 0, 0, 1});
+  Image* split = image("split", {100, 300}, {400, 200}, {1, 1, 1, 1});
+  split->setSprite("test.halves");
+  split->setSliceBorder(20);
+  Image* seeThrough = image("seeThrough", {700, 300}, {400, 200}, {1, 1, 1, 1});
+  seeThrough->setSprite("test.plain");
+  seeThrough->setSliceBorder(20);
+  runFrames(1);
+  Picture p = capture();
+  EXPECT_GT(inRect(p, {150, 350}, {80, 100}, isMagenta), 0.99);
+  EXPECT_GT(inRect(p, {370, 350}, {80, 100}, isCyan), 0.99);
+  // Half of magenta over black, in the middle as at the sliced edges.
+  const glm::ivec3 middle = p.atScreen(900, 720 - 400), edge = p.atScreen(705, 720 - 400);
+  EXPECT_NEAR(middle.r, 128, 6);
+  EXPECT_NEAR(middle.g, 0, 6);
+  EXPECT_EQ(middle, edge);
+  // The plain one gets two colours: its middle is drawn from the picture again.
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      plain->setPixel(x, y, x < 16 ? glm::u8vec4(255, 0, 255, 255) : glm::u8vec4(0, 255, 255, 255));
+  plain->markChanged();
+  runFrames(1);
+  p = capture();
+  EXPECT_GT(inRect(p, {750, 350}, {80, 100}, isMagenta), 0.99);
+  EXPECT_GT(inRect(p, {970, 350}, {80, 100}, isCyan), 0.99);
+}
+
 TEST_F(UiRendererTest, ButtonsLookPressedAndDisabled) {
   Image* look = image("ok", {100, 100}, {200, 100}, {1, 1, 1, 1});
   auto* button = look->gameObject().addComponent<Button>();
@@ -173,7 +214,8 @@ TEST_F(UiRendererTest, PicturesKeepTheirOwnPixelsWhenSharingATexture) {
   // that a dozen overflow the shared texture.
   auto split = std::make_shared<Texture>("test.split", 64, 64);
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) split->setPixel(x, y, y < 32 ? glm::u8vec4(255, 0, 255, 255) : glm::u8vec4(0, 255, 255, 255));
+    for (int x = 0; x < 64; ++x)
+      split->setPixel(x, y, y < 32 ? glm::u8vec4(255, 0, 255, 255) : glm::u8vec4(0, 255, 255, 255));
   split->markChanged();
   library.add(split);
   image("split", {100, 400}, {128, 128}, {1, 1, 1, 1})->setSprite("test.split");
@@ -192,7 +234,8 @@ TEST_F(UiRendererTest, PicturesKeepTheirOwnPixelsWhenSharingATexture) {
   EXPECT_GT(inRect(p, {104, 470}, {120, 54}, isMagenta), 0.99) << "the top half is the first rows";
   EXPECT_GT(inRect(p, {104, 404}, {120, 54}, isCyan), 0.99);
   for (int k = 0; k < kSolids; ++k)
-    EXPECT_GT(inRect(p, {304.0f + 80 * k, 104}, {52, 52}, k % 2 ? isMagenta : isCyan), 0.99) << "picture " << k;
+    EXPECT_GT(inRect(p, {304.0f + 80 * k, 104}, {52, 52}, k % 2 ? isMagenta : isCyan), 0.99)
+        << "picture " << k;
   // A picture's pixels change: the next frame shows them.
   split->fill({0, 255, 255, 255});
   split->markChanged();

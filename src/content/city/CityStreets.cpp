@@ -79,11 +79,13 @@ int chunkAt(const glm::vec2& p) {
 }
 
 // Levels of detail, rated in metres as MeshPatch has them, for the 60-degree chase view at 720
-// rows and the city's fog. At the high tier's 4 detail pixels a building turns into its plain
-// stand-in from about 80 m, a street lamp goes at about 150 m and a tree at about 250 m; the
-// medium tier's 6 pixels bring those to about 55, 110 and 190 m, the low tier's 8 to 40, 85 and
-// 150 m. (Chosen distances, not measured errors.)
+// rows and the city's fog. At 4 detail pixels a building turns into its plain stand-in from about
+// 80 m, a street lamp or a tree into its coarse shape from about 55 m, a lamp goes at about 150 m
+// and a tree at about 250 m; the tiers' 5, 7 and 12 pixels (RenderQuality) bring those nearer in
+// proportion. (Chosen distances, not measured errors.)
 constexpr float kBuildingStandInError = 0.5f;
+constexpr float kLampCoarseError = 0.3f;
+constexpr float kTreeCoarseError = 0.3f;
 constexpr float kLampVanishError = 1.1f;
 constexpr float kTreeVanishError = 1.6f;
 
@@ -409,25 +411,49 @@ MeshPtr patchedChunk(const PaintedChunk& chunk, std::string name) {
     finest.insert(finest.end(), patchIndices.begin() + fine.firstIndex,
                   patchIndices.begin() + fine.firstIndex + fine.indexCount);
     if (!part.coarse.empty()) take(part.coarse, patch, kBuildingStandInError);
+    patch.coarseCasts = !part.coarse.empty();
     patches.push_back(std::move(patch));
   }
   return std::make_shared<Mesh>(std::move(name), std::move(vertices), std::move(finest), std::move(patches),
                                 std::move(patchIndices));
 }
 
-// A node of the kit as one mesh with an empty level past `vanishError`: a small thing that is not
-// drawn at all once it is far enough to matter no more.
-MeshPtr vanishingNode(const char* node, float vanishError) {
-  MeshBuilder b;
-  if (!appendNode(b, node, glm::mat4(1))) return nullptr;
-  const MeshPtr m = b.build(node);
-  MeshPatch patch;
-  patch.boundsMin = m->boundsMin();
-  patch.boundsMax = m->boundsMax();
-  const auto count = static_cast<std::uint32_t>(m->indices().size());
-  patch.levels = {{0, count, 0}, {0, 0, vanishError}};
-  return std::make_shared<Mesh>(node, m->vertices(), m->indices(), std::vector<MeshPatch>{patch},
-                                m->indices());
+// A small thing of the kit seen from afar: each of its parts as the box round it, but the pole of a
+// lamp (a part taller than wide) as a post under an arm to its far end, and a tree's crown as a
+// coarse ball. A few dozen triangles where the kit's lamp has 204 and its tree 156.
+MeshBuilder coarseNode(const char* name) {
+  MeshBuilder out;
+  const int node = gKit->findNode(name);
+  for (const ModelPart& part : gKit->meshes()[gKit->nodes()[node].mesh].parts) {
+    if (!part.mesh) continue;
+    const glm::vec3 lo = part.mesh->boundsMin(), hi = part.mesh->boundsMax();
+    const glm::vec3 size = hi - lo, centre = (lo + hi) * 0.5f;
+    const Color c = toColor(part.material->color);
+    if (part.material->name == "leaves") {
+      out.sphere(0.5f, 3, 6, MeshBuilder::pose(centre, {}, size), c);
+    } else if (size.y > 3 * std::max(size.x, size.z) || (size.y > 2 && size.z > 4 * size.x)) {
+      // A post at the origin, and an arm along its top to the farther end of its reach.
+      const float post = std::min(size.x, 0.2f);
+      out.box({post, size.y, post}, MeshBuilder::pose({0, centre.y, 0}), c);
+      const float reach = std::abs(hi.z) > std::abs(lo.z) ? hi.z : lo.z;
+      out.box({post * 0.6f, post * 0.6f, std::abs(reach)},
+              MeshBuilder::pose({0, hi.y - post * 0.5f, reach / 2}), c);
+    } else {
+      out.box(size, MeshBuilder::pose(centre), c);
+    }
+  }
+  return out;
+}
+
+// A node of the kit as one mesh: itself near, its coarse shape (coarseNode) from `coarseError` and
+// nothing past `vanishError`, when it is far enough to matter no more.
+MeshPtr vanishingNode(const char* node, float coarseError, float vanishError) {
+  LevelledPart part;
+  if (!appendNode(part.fine, node, glm::mat4(1))) return nullptr;
+  part.coarse = coarseNode(node);
+  part.coarseError = coarseError;
+  part.vanishError = vanishError;
+  return MeshBuilder::levelled(node, {part});
 }
 
 Statics buildStatics(Engine& e) {
@@ -453,8 +479,8 @@ Statics buildStatics(Engine& e) {
     }
   boundary(w);
   Statics s;
-  s.lamp = vanishingNode("streetlamp", kLampVanishError);
-  s.tree = vanishingNode("tree", kTreeVanishError);
+  s.lamp = vanishingNode("streetlamp", kLampCoarseError, kLampVanishError);
+  s.tree = vanishingNode("tree", kTreeCoarseError, kTreeVanishError);
   s.lamps = std::move(w.lamps);
   s.trees = std::move(w.trees);
   gKit = nullptr;

@@ -47,7 +47,7 @@ namespace {
 // The street, in scene units: the diorama is a tenth of life size, so a 4 m car is 0.4 long.
 constexpr float kSegmentLength = 12;
 constexpr float kRoadWidth = 1.0f;
-constexpr float kStreetSpeed = 0.8f;          // the street vehicle, units per second
+constexpr float kStreetSpeed = 0.8f;                   // the street vehicle, units per second
 constexpr glm::vec3 kStreetStart{0.25f, 0.0f, -2.0f};  // left lane, past part1's volume
 constexpr float kDiorama = 0.1f;
 
@@ -59,7 +59,9 @@ constexpr float kDisplayYaw = -30;      // the models show their front three-qua
 const glm::vec3 kCameraFromVariant{2.0f, 1.6f, 4.6f};
 const glm::vec3 kLookFromVariant{0.0f, 0.75f, 0.0f};
 
-MaterialPtr colour(glm::vec3 c, const char* name) { return makeMaterial({c, 1}, nullptr, name); }
+MaterialPtr colour(glm::vec3 c, const char* name) {
+  return makeMaterial({c, 1}, nullptr, name);
+}
 
 using Color = MeshBuilder::Color;
 constexpr Color kPavement{178, 174, 166, 255};
@@ -96,18 +98,41 @@ struct StreetDressing {
   MeshPtr foliage;    // the tree tops, apart so that they keep their own material
 };
 
+// Levels of detail at the street's tenth of life size, in metres as MeshPatch rates them: a
+// building turns into its plain block from about 8 m (80 m of the town's own scale, as the city's
+// do), a lamp goes at about 15 m and a tree at about 25 m at the high tier (sooner at the lower).
+constexpr float kStandInError = 0.05f;
+constexpr float kLampVanishError = 0.11f;
+constexpr float kTreeVanishError = 0.16f;
+constexpr Color kWindowBand{52, 64, 82, 255};
+
+// A kit building's plain block: its bounds in the facade colour with a dark band of windows at
+// each storey's height, as the city's stand-ins are.
+MeshBuilder standIn(const MeshBuilder& building, Color facade) {
+  MeshBuilder b;
+  const glm::vec3 lo = building.boundsMin(), hi = building.boundsMax();
+  const glm::vec3 size = hi - lo, centre = (lo + hi) * 0.5f;
+  b.box(size * glm::vec3(0.96f, 1, 0.96f), MeshBuilder::pose(centre), facade);
+  const float storey = 0.32f;  // 3.2 m at a tenth
+  for (float y = lo.y + 0.17f; y + 0.12f < hi.y; y += storey)
+    b.box({size.x * 0.96f + 0.006f, 0.12f, size.z * 0.96f + 0.006f},
+          MeshBuilder::pose({centre.x, y, centre.z}), kWindowBand);
+  return b;
+}
+
 StreetDressing dressStreet(Engine& e, int seed) {
   const ModelPtr kit = ModelLibrary::of(e).find("city_buildings");
   const Model* k = kit->loaded() ? kit.get() : nullptr;
-  MeshBuilder solid, leaves;
+  std::vector<LevelledPart> solid(1), leaves;
   const glm::vec3 tenth(kDiorama);
   for (float side : {-1.0f, 1.0f}) {
-    solid.box({0.6f, 0.04f, kSegmentLength}, MeshBuilder::pose({side * 0.8f, 0.02f, -kSegmentLength / 2}),
-              kPavement);
-    solid.box({0.05f, 0.045f, kSegmentLength}, MeshBuilder::pose({side * 0.52f, 0.022f, -kSegmentLength / 2}),
-              kKerb);
-    solid.box({3.0f, 0.02f, kSegmentLength}, MeshBuilder::pose({side * 2.6f, -0.01f, -kSegmentLength / 2}),
-              kVerge);
+    MeshBuilder& ground = solid.front().fine;  // the list grows below
+    ground.box({0.6f, 0.04f, kSegmentLength}, MeshBuilder::pose({side * 0.8f, 0.02f, -kSegmentLength / 2}),
+               kPavement);
+    ground.box({0.05f, 0.045f, kSegmentLength},
+               MeshBuilder::pose({side * 0.52f, 0.022f, -kSegmentLength / 2}), kKerb);
+    ground.box({3.0f, 0.02f, kSegmentLength}, MeshBuilder::pose({side * 2.6f, -0.01f, -kSegmentLength / 2}),
+               kVerge);
     // The fronts face the road: +z of a kit building turned to minus side.
     const float yaw = side > 0 ? -90.0f : 90.0f;
     static const struct {
@@ -124,25 +149,35 @@ StreetDressing dressStreet(Engine& e, int seed) {
       const float zc = z - kind.length / 2;
       const glm::vec3 at{side * (1.15f + kind.depth / 2), 0.04f, zc};
       const Color facade = kFacades[(seed * 3 + b * 5 + (side > 0 ? 2 : 0)) % std::size(kFacades)];
-      if (!k || !appendNode(solid, *k, kind.node, MeshBuilder::pose(at, {0, yaw, 0}, tenth), facade))
-        solid.box({kind.depth, 0.6f, kind.length}, MeshBuilder::pose(at + glm::vec3(0, 0.3f, 0)), facade);
+      LevelledPart& house = solid.emplace_back();
+      if (k && appendNode(house.fine, *k, kind.node, MeshBuilder::pose(at, {0, yaw, 0}, tenth), facade)) {
+        house.coarse = standIn(house.fine, facade);
+        house.coarseError = kStandInError;
+      } else {
+        house.fine.box({kind.depth, 0.6f, kind.length}, MeshBuilder::pose(at + glm::vec3(0, 0.3f, 0)),
+                       facade);
+      }
       z -= kind.length + 0.12f;
     }
     // Lamps at the kerb with their arms over the road, trees between them.
     for (float l = -1.0f; l > -kSegmentLength; l -= 3.0f) {
+      if (!k) continue;
       const glm::vec3 lampAt{side * 0.6f, 0.04f, l};
-      if (k)
-        appendNode(solid, *k, "streetlamp", MeshBuilder::pose(lampAt, {0, yaw, 0}, tenth),
-                   {255, 255, 255, 255});
+      LevelledPart& lamp = solid.emplace_back();
+      appendNode(lamp.fine, *k, "streetlamp", MeshBuilder::pose(lampAt, {0, yaw, 0}, tenth),
+                 {255, 255, 255, 255});
+      lamp.vanishError = kLampVanishError;
       const glm::vec3 treeAt{side * 0.9f, 0.04f, l - 1.5f};
-      if (k)
-        appendNode(leaves, *k, "tree", MeshBuilder::pose(treeAt, {0, 47.0f * l, 0}, tenth),
-                   {255, 255, 255, 255});
+      LevelledPart& tree = leaves.emplace_back();
+      appendNode(tree.fine, *k, "tree", MeshBuilder::pose(treeAt, {0, 47.0f * l, 0}, tenth),
+                 {255, 255, 255, 255});
+      tree.vanishError = kTreeVanishError;
     }
   }
   StreetDressing d;
-  d.buildings = solid.build("menustreet");
-  if (!leaves.empty()) d.foliage = leaves.build("menutreetops");
+  d.buildings = MeshBuilder::levelled("menustreet", solid);
+  if (std::any_of(leaves.begin(), leaves.end(), [](const auto& p) { return !p.fine.empty(); }))
+    d.foliage = MeshBuilder::levelled("menutreetops", leaves);
   return d;
 }
 
@@ -235,6 +270,8 @@ Street buildStreet(Engine& e) {
   view->setFieldOfView(55);
   view->setNearClip(0.02f);
   view->setFarClip(60);
+  // The street is a tenth of life size: shadows to 40 m of the street's own scale.
+  view->setShadowDistance(4);
   camera->addComponent<AudioListener>();
   s.camera = camera;
   return s;

@@ -254,6 +254,52 @@ MeshPtr MeshBuilder::patched(std::string name, const std::vector<MeshBuilder>& p
                                 std::move(patchIndices));
 }
 
+MeshPtr MeshBuilder::levelled(std::string name, const std::vector<LevelledPart>& parts) {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> finest, patchIndices;
+  std::vector<MeshPatch> patches;
+  auto take = [&](const MeshBuilder& b, MeshPatch& patch, float error) {
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    for (const MeshVertex& v : b.vertices_) {
+      vertices.push_back(v);
+      patch.boundsMin = glm::min(patch.boundsMin, v.position);
+      patch.boundsMax = glm::max(patch.boundsMax, v.position);
+    }
+    patch.levels.push_back({static_cast<std::uint32_t>(patchIndices.size()),
+                            static_cast<std::uint32_t>(b.indices_.size()), error});
+    for (std::uint32_t i : b.indices_) patchIndices.push_back(base + i);
+  };
+  for (const LevelledPart& part : parts) {
+    if (part.fine.empty()) continue;
+    MeshPatch patch;
+    patch.boundsMin = glm::vec3(1e9f);
+    patch.boundsMax = glm::vec3(-1e9f);
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    take(part.fine, patch, 0);
+    for (std::uint32_t i : part.fine.indices_) finest.push_back(base + i);
+    if (!part.coarse.empty() && part.coarseError > 0) take(part.coarse, patch, part.coarseError);
+    if (part.vanishError > patch.levels.back().error) patch.levels.push_back({0, 0, part.vanishError});
+    patch.coarseCasts = true;
+    patches.push_back(std::move(patch));
+  }
+  return std::make_shared<Mesh>(std::move(name), std::move(vertices), std::move(finest), std::move(patches),
+                                std::move(patchIndices));
+}
+
+glm::vec3 MeshBuilder::boundsMin() const {
+  if (vertices_.empty()) return glm::vec3(0);
+  glm::vec3 lo = vertices_.front().position;
+  for (const MeshVertex& v : vertices_) lo = glm::min(lo, v.position);
+  return lo;
+}
+
+glm::vec3 MeshBuilder::boundsMax() const {
+  if (vertices_.empty()) return glm::vec3(0);
+  glm::vec3 hi = vertices_.front().position;
+  for (const MeshVertex& v : vertices_) hi = glm::max(hi, v.position);
+  return hi;
+}
+
 const MeshPtr& MeshBuilder::unitBox() {
   static const MeshPtr m = MeshBuilder().box({1, 1, 1}).build("box");
   return m;

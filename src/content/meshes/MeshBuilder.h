@@ -16,6 +16,8 @@
 
 namespace fm {
 
+struct LevelledPart;
+
 class MeshBuilder {
  public:
   using Color = glm::u8vec4;
@@ -51,6 +53,12 @@ class MeshBuilder {
   // to see.
   static MeshPtr patched(std::string name, const std::vector<MeshBuilder>& parts, float vanishError = 0);
 
+  // One mesh of `parts` (those without a fine level left out), each a patch with its levels.
+  static MeshPtr levelled(std::string name, const std::vector<LevelledPart>& parts);
+  // The builder's bounds (min, max); zero for an empty one.
+  glm::vec3 boundsMin() const;
+  glm::vec3 boundsMax() const;
+
   // Shared unit shapes (1 m across, centred), built once.
   static const MeshPtr& unitBox();
   static const MeshPtr& unitCylinder();
@@ -73,6 +81,14 @@ class MeshBuilder {
 
   std::vector<MeshVertex> vertices_;
   std::vector<std::uint32_t> indices_;
+};
+
+// A part of MeshBuilder::levelled: `fine` near, `coarse` (when not empty) from where `coarseError`
+// metres of error no longer show, and nothing at all past `vanishError` (0: never vanishes).
+struct LevelledPart {
+  MeshBuilder fine, coarse;
+  float coarseError = 0;
+  float vanishError = 0;
 };
 
 }  // namespace fm

@@ -30,7 +30,7 @@ constexpr GLuint kJointsAttrib = 10, kWeightsAttrib = 11;  // skinned meshes onl
 // difference is hard to see. TEXTURED, SHADOWED (the sun's shadow map), BLOBS (ShadowBlob discs),
 // SKINNED and UNLIT pick the variant.
 //
-// Shadows only reach uShadowDistance metres from the camera, fading over the last kShadowFade. A
+// Shadows only reach uShadowDistance metres from the camera, fading over its last kShadowFade. A
 // surface straddling that distance is drawn twice, clipped: with the shadowed variant inside it and
 // the plain one beyond, so the far ground to the horizon never pays for a shadow lookup (on a
 // software rasteriser a branch in the pixel shader would not save it: both sides run).
@@ -71,7 +71,8 @@ out float vShadowFade;  // 1 inside the shadow distance, falling to 0 at it
 #if BLOBS
 out vec3 vWorld;
 #endif
-const float kShadowFade = 6.0;
+// The fade, as a fraction of the shadow distance: about 4 m of the usual 25.
+const float kShadowFade = 0.17;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
 #if SKINNED
@@ -104,7 +105,7 @@ void main() {
   vShadow = (uShadowMatrix * world).xyz - vec3(0.0, 0.0, 0.0015);
 #endif
 #if SHADOWED || BLOBS
-  vShadowFade = clamp((uShadowDistance - distance) / kShadowFade, 0.0, 1.0);
+  vShadowFade = clamp((uShadowDistance - distance) / (kShadowFade * uShadowDistance), 0.0, 1.0);
 #endif
 #if BLOBS
   vWorld = world.xyz;
@@ -270,6 +271,17 @@ constexpr std::size_t kClusterThreshold = 4000;
 constexpr std::size_t kClusterTriangles = 300;
 constexpr int kMaxClusterCells = 32;
 
+// How many times the view's detail pixels the shadow map allows the patches that keep their
+// outline when coarser (MeshPatch::coarseCasts).
+constexpr float kCoarseCasterDetail = 6;
+
+// Metres from the camera that blob shadows reach (ShadowMode::Blobs).
+constexpr float kBlobDistance = 15;
+
+// Things straddling the shadow distance are drawn in two, with and without the lookup, only when
+// their bounding sphere is at least this fraction of the distance.
+constexpr float kSplitRadius = 0.2f;
+
 // Fully fogged ground still stands out against the sky by about this fraction of its own contrast,
 // so fog hides a coarser level's error only down to it.
 constexpr float kFogContrastFloor = 0.2f;
@@ -332,6 +344,7 @@ std::vector<GlRenderer::Cluster> patchClusters(const Mesh& mesh, std::vector<std
   for (const MeshPatch& p : mesh.patches()) {
     clusters.push_back(makeCluster(p.levels, p.boundsMin, p.boundsMax));
     clusters.back().castsShadows = p.castsShadows;
+    clusters.back().coarseCasts = p.coarseCasts;
   }
   return clusters;
 }
@@ -813,7 +826,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   if (!view) return;
   // A sphere around the first shadowDistance metres of the view, so the map does not change size
   // as the camera turns; its centre snaps to whole texels so shadow edges do not crawl.
-  const float dist = std::min(options_.shadowDistance, view->farClip());
+  const float dist = shadowDistance_;
   const float ty = view->orthographic() ? view->orthographicSize() / dist
                                         : std::tan(glm::radians(view->fieldOfView()) * 0.5f);
   const float radius =
@@ -835,16 +848,20 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   shadowMatrix_ = bias * lightViewProj;
   shadowPlanes_ = frustumPlanes(lightViewProj);
 
-  // Patches cast at the level the view draws them at, so the ground meets its own shadow.
+  // Patches cast at the level the view draws them at, so the ground meets its own shadow; those
+  // whose coarser levels keep their outline cast coarser still (a block's shadow on the street
+  // looks the same from its plain stand-in, for a few dozen triangles instead of thousands).
   const RenderSettings& settings = RenderSettings::of(engine);
   const DetailView detail =
       detailView(*view, view->pixelSize().y, settings.fog() ? settings.fogDensity() : 0.0f);
+  DetailView coarse = detail;
+  coarse.detailPixels *= kCoarseCasterDetail;
   std::vector<std::size_t> casters;
   for (std::size_t i = 0; i < items_.size(); ++i)
     if (items_[i].castShadows && items_[i].cluster->castsShadows &&
         sphereVisible(shadowPlanes_, items_[i].center, items_[i].radius)) {
       items_[i].depth = glm::dot(items_[i].center, lightDir);
-      items_[i].level = levelFor(items_[i], detail);
+      items_[i].level = levelFor(items_[i], items_[i].cluster->coarseCasts ? coarse : detail);
       if (items_[i].cluster->levels[items_[i].level].indexCount > 0) casters.push_back(i);
     }
 
@@ -909,6 +926,11 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   const float fogDensity = settings.fog() ? settings.fogDensity() : 0.0f;
   const DetailView detail = detailView(camera, static_cast<float>(vp.h), fogDensity);
   const auto planes = frustumPlanes(viewProj);
+  // On the screen the tier's own floor for a whole thing's size, in the window's pixels (so in
+  // fewer of the smaller picture's); a camera may ask for more.
+  const float minimumPixels =
+      camera.targetTexture() ? camera.minimumObjectPixels()
+                             : std::max(camera.minimumObjectPixels(), minimumObjectPixels_ * screenScale_);
   // Shadows are fitted to one camera's view; the others (an overhead map) draw without.
   const bool shadowed = receiverVariant_ != 0 && &camera == shadowCamera_;
   std::vector<std::size_t> opaque, transparent;
@@ -919,7 +941,7 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
       continue;
     }
     it.depth = glm::distance(it.center, eye);
-    if (tooSmall(it, detail, camera.minimumObjectPixels())) {
+    if (tooSmall(it, detail, minimumPixels)) {
       ++stats_.culled;
       continue;
     }
@@ -930,7 +952,10 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
       continue;
     }
     it.receives = shadowed && !it.unlit && it.depth - it.radius < shadowDistance_ && receivesShadow(it);
-    it.beyond = it.depth + it.radius > shadowDistance_;
+    // Only what is big beside the shadow distance is split there (the ground's patches): a thing a
+    // few metres across costs more drawn twice than the lookups of its pixels past the distance,
+    // where the shadow has faded out anyway.
+    it.beyond = it.depth + it.radius > shadowDistance_ && it.radius > kSplitRadius * shadowDistance_;
     (it.transparent ? transparent : opaque).push_back(i);
   }
 
@@ -1009,12 +1034,19 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   const std::vector<Camera*> cameras = world.activeCameras();
   const RenderQuality& quality = RenderQuality::of(engine);
   detailPixels_ = quality.detailPixels();
+  minimumObjectPixels_ = quality.minimumObjectPixels();
   // Shadows follow the main camera (or the last camera drawing to the screen).
   shadowCamera_ = Camera::main(engine);
   if (!shadowCamera_)
     for (Camera* c : cameras)
       if (!c->targetTexture()) shadowCamera_ = c;
-  shadowDistance_ = shadowCamera_ ? std::min(options_.shadowDistance, shadowCamera_->farClip()) : 0.0f;
+  if (shadowCamera_) {
+    const float wanted =
+        shadowCamera_->shadowDistance() > 0 ? shadowCamera_->shadowDistance() : options_.shadowDistance;
+    shadowDistance_ = std::min(wanted, shadowCamera_->farClip());
+  } else {
+    shadowDistance_ = 0;
+  }
   Light* sun = world.sun();
   if (sun && sun->shadows() && shadowCamera_) {
     const ShadowMode mode = quality.shadows();
@@ -1022,6 +1054,9 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
       renderShadowMap(engine, sun->direction());
       if (shadowsThisFrame_) receiverVariant_ = kShadowed;
     } else if (mode == ShadowMode::Blobs) {
+      // Blobs lie under what is near the camera (the player's vehicle): the surfaces further out
+      // draw without the per-pixel loop over them.
+      shadowDistance_ = std::min(shadowDistance_, kBlobDistance);
       collectBlobs(engine, shadowCamera_->transform().position());
       if (!blobs_.empty()) receiverVariant_ = kBlobs;
     }
@@ -1044,6 +1079,8 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   const float scale = quality.renderScale();
   const glm::ivec2 scaled = glm::max(glm::ivec2(glm::round(glm::vec2(drawable) * scale)), glm::ivec2(1));
   const bool offscreen = scale < 0.999f && sceneTarget(scaled);
+  screenScale_ =
+      offscreen ? static_cast<float>(scaled.y) / static_cast<float>(std::max(drawable.y, 1)) : 1.0f;
   if (offscreen) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
     glViewport(0, 0, scaled.x, scaled.y);

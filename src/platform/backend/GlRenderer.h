@@ -43,10 +43,10 @@ class Log;
 class GlRenderer {
  public:
   struct Options {
-    // Shadow map edge in texels; 0 turns shadows off. 1024 over 35 m gives texels of about 7 cm.
+    // Shadow map edge in texels; 0 turns shadows off. 1024 over 25 m gives texels of about 5 cm.
     int shadowMapSize = 1024;
     // Metres of the main camera's view that get shadows.
-    float shadowDistance = 35;
+    float shadowDistance = 25;
     // A software rasteriser only starts shading a picture when it is flushed, while the draws are
     // set up on the calling thread: flushing after this many triangles of a camera's pass lets its
     // threads shade the first part while the rest is set up. 0: never (a tile-based GPU would
@@ -62,6 +62,7 @@ class GlRenderer {
     glm::vec3 center{0};                   // bounding sphere in the mesh's own axes
     float radius = 0;
     bool castsShadows = true;  // see MeshPatch
+    bool coarseCasts = false;  // see MeshPatch
   };
   struct Stats {
     int drawCalls = 0;
@@ -192,6 +193,8 @@ class GlRenderer {
   std::vector<glm::vec4> blobs_;    // this frame's, two entries each (see the shader)
   float shadowDistance_ = 0;        // this frame's, metres from the camera
   float detailPixels_ = 4;          // this frame's, from the quality tier
+  float minimumObjectPixels_ = 0;   // this frame's, from the quality tier (window pixels)
+  float screenScale_ = 1;           // this frame's picture rows per window row
   int trianglesSinceFlush_ = 0;     // of the current camera's pass (see Options::flushTriangles)
   Camera* shadowCamera_ = nullptr;  // this frame's: the camera shadows are drawn for
   GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;

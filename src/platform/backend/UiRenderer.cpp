@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <optional>
 
 #include "platform/backend/GlStream.h"
 #include "platform/core/Engine.h"
@@ -46,6 +48,18 @@ uniform sampler2D uTexture;
 layout(location = 0) out vec4 fragColor;
 void main() {
   fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+// Plain colours (panels, the dimming behind a notice, the focus frame) read no texture: a layer
+// over the whole screen is a texture read per pixel for nothing, 4 ms of a frame on two threads.
+const char* kSolidFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vAlphaOnly;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  fragColor = vColor;
 }
 )";
 
@@ -110,9 +124,11 @@ UiRenderer::UiRenderer(Log& log, GlTextureCache& textures, const std::filesystem
       textures_(textures),
       program_(kUiVertex, kUiFragment, "UI", log),
       glyphProgram_(kUiVertex, kGlyphFragment, "UI text", log),
+      solidProgram_(kUiVertex, kSolidFragment, "UI colour", log),
       font_(log, cacheDir),
       atlas_(textures),
-      shadowPixels_(shadowPicture()) {
+      shadowPixels_(shadowPicture()),
+      shadowOwner_(std::make_shared<int>(0)) {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -138,18 +154,26 @@ UiRenderer::~UiRenderer() {
 }
 
 void UiRenderer::addTriangle(GLuint texture, const Vertex& a, const Vertex& b, const Vertex& c) {
-  if (batchGlyphs_ || texture != batchTexture_) {
+  if (batch_ != Batch::Pictures || texture != batchTexture_) {
     flush();
-    batchGlyphs_ = false;
+    batch_ = Batch::Pictures;
     batchTexture_ = texture;
   }
   vertices_.insert(vertices_.end(), {a, b, c});
 }
 
 void UiRenderer::addGlyphTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
-  if (!batchGlyphs_) {
+  if (batch_ != Batch::Glyphs) {
     flush();
-    batchGlyphs_ = true;
+    batch_ = Batch::Glyphs;
+  }
+  vertices_.insert(vertices_.end(), {a, b, c});
+}
+
+void UiRenderer::addSolidTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+  if (batch_ != Batch::Solid) {
+    flush();
+    batch_ = Batch::Solid;
   }
   vertices_.insert(vertices_.end(), {a, b, c});
 }
@@ -158,9 +182,19 @@ void UiRenderer::flush() {
   if (vertices_.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   streamToBuffer(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(Vertex), vboCapacity_);
-  (batchGlyphs_ ? glyphProgram_ : program_).use();
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : textures_.white());
+  switch (batch_) {
+    case Batch::Pictures:
+      program_.use();
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : textures_.white());
+      break;
+    case Batch::Glyphs:
+      glyphProgram_.use();
+      break;
+    case Batch::Solid:
+      solidProgram_.use();
+      break;
+  }
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
   ++drawCalls_;
   vertices_.clear();
@@ -181,6 +215,7 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
   if (!image.sprite().empty()) sprite = TextureLibrary::of(engine).find(image.sprite(), &engine.log());
   const UiAtlas::Region picture = atlas_.find(sprite);
   const GLuint texture = picture.texture;
+  const bool solid = !sprite;
   // CPU textures keep their top row at v = 0; render targets have OpenGL's bottom row there.
   const bool flipped = sprite && sprite->isRenderTarget();
   const glm::u8vec4 c = toBytes(color);
@@ -197,7 +232,10 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
   };
   const float fill = image.fillAmount();
   if (image.fillMethod() == FillMethod::None && image.sliceBorder() > 0 && sprite) {
-    addSliced(picture, rect.min, rect.max(), image.sliceBorder(), 0.25f, c, flipped);
+    addSliced(picture, rect.min, rect.max(), image.sliceBorder(), 0.25f, c, flipped,
+              sprite->isRenderTarget() ? std::nullopt
+                                       : uniformCentre(sprite, sprite->revision(), sprite->pixels(),
+                                                       sprite->width(), sprite->height(), 0.25f));
     return;
   }
   switch (image.fillMethod()) {
@@ -205,8 +243,13 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
     case FillMethod::Horizontal: {
       const float w = image.fillMethod() == FillMethod::Horizontal ? fill : 1.0f;
       if (w <= 0) return;
-      addTriangle(texture, at({0, 0}), at({0, 1}), at({w, 1}));
-      addTriangle(texture, at({0, 0}), at({w, 1}), at({w, 0}));
+      if (solid) {
+        addSolidTriangle(at({0, 0}), at({0, 1}), at({w, 1}));
+        addSolidTriangle(at({0, 0}), at({w, 1}), at({w, 0}));
+      } else {
+        addTriangle(texture, at({0, 0}), at({0, 1}), at({w, 1}));
+        addTriangle(texture, at({0, 0}), at({w, 1}), at({w, 0}));
+      }
       break;
     }
     case FillMethod::Radial360: {
@@ -218,8 +261,12 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
         if (corner < end) rim.push_back(squareEdge(corner));
       rim.push_back(squareEdge(std::min(end, 360.0f)));
       const Vertex centre = at({0.5f, 0.5f});
-      for (std::size_t i = 0; i + 1 < rim.size(); ++i)
-        addTriangle(texture, centre, at(rim[i]), at(rim[i + 1]));
+      for (std::size_t i = 0; i + 1 < rim.size(); ++i) {
+        if (solid)
+          addSolidTriangle(centre, at(rim[i]), at(rim[i + 1]));
+        else
+          addTriangle(texture, centre, at(rim[i]), at(rim[i + 1]));
+      }
       break;
     }
   }
@@ -231,13 +278,12 @@ void UiRenderer::addFocusFrame(const UiRect& rect) {
   auto frame = [&](float outset, float width, glm::vec4 colour) {
     const glm::vec2 lo = rect.min - glm::vec2(outset), hi = rect.max() + glm::vec2(outset);
     const glm::u8vec4 c = toBytes(colour);
-    const UiAtlas::Region white = atlas_.find(nullptr);
-    const glm::vec2 uv = white.map({0.5f, 0.5f});
+    const glm::vec2 uv{0, 0};
     auto quad = [&](glm::vec2 a, glm::vec2 b) {
       const Vertex v00{a, uv, c, 0}, v11{b, uv, c, 0};
       const Vertex v01{{a.x, b.y}, uv, c, 0}, v10{{b.x, a.y}, uv, c, 0};
-      addTriangle(white.texture, v00, v01, v11);
-      addTriangle(white.texture, v00, v11, v10);
+      addSolidTriangle(v00, v01, v11);
+      addSolidTriangle(v00, v11, v10);
     };
     quad(lo, {hi.x, lo.y + width});
     quad({lo.x, hi.y - width}, hi);
@@ -248,8 +294,38 @@ void UiRenderer::addFocusFrame(const UiRect& rect) {
   frame(kWidth, kWidth, kFocusColour);
 }
 
+std::optional<glm::u8vec4> UiRenderer::uniformCentre(const std::shared_ptr<const void>& owner,
+                                                     std::uint64_t revision,
+                                                     const std::vector<std::uint8_t>& rgba, int width,
+                                                     int height, float uvBorder) {
+  auto& known = uniformCentres_[owner.get()];
+  // A picture gone and another made at its address starts over.
+  if (known.revision == revision && !known.owner.owner_before(owner) && !owner.owner_before(known.owner))
+    return known.colour;
+  known.revision = revision;
+  known.owner = owner;
+  known.colour.reset();
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4)
+    return known.colour;
+  // The texels the centre's smooth sampling reads, one more each side.
+  auto span = [uvBorder](int size) {
+    return std::pair<int, int>{std::max(0, static_cast<int>(std::floor(uvBorder * size)) - 1),
+                               std::min(size - 1, static_cast<int>(std::ceil((1 - uvBorder) * size)))};
+  };
+  const auto [x0, x1] = span(width);
+  const auto [y0, y1] = span(height);
+  const std::uint8_t* first = &rgba[(static_cast<std::size_t>(y0) * width + x0) * 4];
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (!std::equal(first, first + 4, &rgba[(static_cast<std::size_t>(y) * width + x) * 4]))
+        return known.colour;
+  known.colour = glm::u8vec4(first[0], first[1], first[2], first[3]);
+  return known.colour;
+}
+
 void UiRenderer::addSliced(const UiAtlas::Region& picture, glm::vec2 lo, glm::vec2 hi, float border,
-                           float uvBorder, glm::u8vec4 color, bool flipped) {
+                           float uvBorder, glm::u8vec4 color, bool flipped,
+                           std::optional<glm::u8vec4> centre) {
   // A rectangle smaller than two corners shrinks its corners to fit.
   const glm::vec2 b = glm::min(glm::vec2(border), (hi - lo) * 0.5f);
   const float xs[4] = {lo.x, lo.x + b.x, hi.x - b.x, hi.x};
@@ -260,9 +336,22 @@ void UiRenderer::addSliced(const UiAtlas::Region& picture, glm::vec2 lo, glm::ve
     const float v = flipped ? us[j] : 1 - us[j];
     return Vertex{{xs[i], ys[j]}, picture.map({us[i], v}), color, 0.0f};
   };
+  // The middle, most of a panel's pixels, in one plain colour when the picture's middle is one.
+  glm::u8vec4 middle{0};
+  if (centre) {
+    const glm::vec4 m = glm::vec4(color) * glm::vec4(*centre) / (255.0f * 255.0f);
+    middle = toBytes(m);
+  }
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      if (i == 1 && j == 1 && centre) {
+        if (middle.a == 0) continue;
+        auto plain = [&](int a, int b) { return Vertex{{xs[a], ys[b]}, {0, 0}, middle, 0.0f}; };
+        addSolidTriangle(plain(i, j), plain(i, j + 1), plain(i + 1, j + 1));
+        addSolidTriangle(plain(i, j), plain(i + 1, j + 1), plain(i + 1, j));
+        continue;
+      }
       addTriangle(picture.texture, vertex(i, j), vertex(i, j + 1), vertex(i + 1, j + 1));
       addTriangle(picture.texture, vertex(i, j), vertex(i + 1, j + 1), vertex(i + 1, j));
     }
@@ -276,7 +365,8 @@ void UiRenderer::addShadow(const Image& image, const UiRect& rect, float alpha) 
   // Each corner spans the spread and the image's own rounding, so the fade runs round the corner.
   const float corner = std::max(image.sliceBorder(), depth) + depth;
   addSliced(atlas_.own(&shadowPixels_, kShadowSize, kShadowSize, shadowPixels_), lo, hi, corner, 0.5f,
-            toBytes({0, 0, 0, kShadowAlpha * alpha}), false);
+            toBytes({0, 0, 0, kShadowAlpha * alpha}), false,
+            uniformCentre(shadowOwner_, 1, shadowPixels_, kShadowSize, kShadowSize, 0.5f));
 }
 
 void UiRenderer::addText(const Text& text, const UiRect& rect, float pixelsPerUnit) {
@@ -326,16 +416,22 @@ void UiRenderer::render(Engine& engine, glm::ivec2 drawable) {
   glyphProgram_.use();
   glUniform1i(glyphProgram_.uniform("uFont"), 1);
   glUniform2f(glyphProgram_.uniform("uCanvasSize"), canvasSize_.x, canvasSize_.y);
+  solidProgram_.use();
+  glUniform2f(solidProgram_.uniform("uCanvasSize"), canvasSize_.x, canvasSize_.y);
   program_.use();
   glUniform1i(program_.uniform("uTexture"), 0);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, font_.valid() ? font_.texture() : textures_.white());
   glActiveTexture(GL_TEXTURE0);
   atlas_.beginFrame();
+  // Pictures gone since are forgotten.
+  if (uniformCentres_.size() > 64)
+    for (auto it = uniformCentres_.begin(); it != uniformCentres_.end();)
+      it = it->second.owner.expired() ? uniformCentres_.erase(it) : std::next(it);
   glUniform2f(program_.uniform("uCanvasSize"), canvasSize_.x, canvasSize_.y);
   glBindVertexArray(vao_);
   batchTexture_ = 0;
-  batchGlyphs_ = false;
+  batch_ = Batch::Pictures;
   for (const UiDrawItem& item : ui.drawList()) {
     if (item.image) addImage(engine, *item.image, item.rect);
     if (item.text) addText(*item.text, item.rect, pixelsPerUnit);

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/backend/FontAtlas.h"
@@ -39,7 +41,7 @@ class UiRenderer {
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
-  bool valid() const { return program_.valid() && glyphProgram_.valid(); }
+  bool valid() const { return program_.valid() && glyphProgram_.valid() && solidProgram_.valid(); }
   bool hasFont() const { return font_.valid(); }
   // Draws the UI on the default framebuffer of `drawable` pixels.
   void render(Engine& engine, glm::ivec2 drawable);
@@ -54,28 +56,45 @@ class UiRenderer {
   };
   void addImage(Engine& engine, const Image& image, const UiRect& rect);
   // Nine parts of a picture over [lo, hi]: corners `border` canvas units, `uvBorder` of the picture.
+  // With `centre` (the picture's middle is that one colour) the middle is drawn plain.
   void addSliced(const UiAtlas::Region& picture, glm::vec2 lo, glm::vec2 hi, float border, float uvBorder,
-                 glm::u8vec4 color, bool flipped);
+                 glm::u8vec4 color, bool flipped, std::optional<glm::u8vec4> centre = std::nullopt);
+  // The one colour of a picture's middle (between `uvBorder` and 1 - `uvBorder` of it, as smooth
+  // sampling reads it), or nothing when it has several; kept per picture and revision.
+  std::optional<glm::u8vec4> uniformCentre(const std::shared_ptr<const void>& owner, std::uint64_t revision,
+                                           const std::vector<std::uint8_t>& rgba, int width, int height,
+                                           float uvBorder);
   void addShadow(const Image& image, const UiRect& rect, float alpha);
   void addText(const Text& text, const UiRect& rect, float pixelsPerUnit);
   void addFocusFrame(const UiRect& rect);
   void addTriangle(GLuint texture, const Vertex& a, const Vertex& b, const Vertex& c);
   // Glyphs read the font's texture, bound beside the batch's: they join any batch.
   void addGlyphTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+  // Plain colour, no texture: images without a sprite.
+  void addSolidTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
   void flush();
 
   Log& log_;
   GlTextureCache& textures_;
   GlProgram program_;
   GlProgram glyphProgram_;
+  GlProgram solidProgram_;
   FontAtlas font_;
   UiAtlas atlas_;
   GLuint vao_ = 0, vbo_ = 0;
-  std::size_t vboCapacity_ = 0;             // bytes of vbo_'s storage
-  std::vector<std::uint8_t> shadowPixels_;  // the drop shadow's picture, kept for refilling the atlas
+  std::size_t vboCapacity_ = 0;              // bytes of vbo_'s storage
+  std::vector<std::uint8_t> shadowPixels_;   // the drop shadow's picture, kept for refilling the atlas
+  std::shared_ptr<const void> shadowOwner_;  // stands for the shadow's picture in uniformCentres_
   std::vector<Vertex> vertices_;
+  struct KnownCentre {
+    std::weak_ptr<const void> owner;
+    std::uint64_t revision = 0;
+    std::optional<glm::u8vec4> colour;
+  };
+  std::unordered_map<const void*, KnownCentre> uniformCentres_;
   GLuint batchTexture_ = 0;
-  bool batchGlyphs_ = false;  // the batch being gathered holds glyphs
+  enum class Batch { Pictures, Glyphs, Solid };
+  Batch batch_ = Batch::Pictures;  // what the batch being gathered holds
   glm::vec2 canvasSize_{1280, 720};
   int drawCalls_ = 0;
 };

@@ -115,6 +115,7 @@ void Camera::describe(FieldList& fields) const {
   fields.add("depth", depth_);
   fields.add("minimumObjectPixels", minimumObjectPixels_);
   fields.add("maximumDetailPixels", maximumDetailPixels_);
+  fields.add("shadowDistance", shadowDistance_);
   fields.add("orthographic", orthographic_);
   fields.add("orthographicSize", orthoSize_);
   fields.add("rect", std::vector<float>{rect_.x, rect_.y, rect_.width, rect_.height});

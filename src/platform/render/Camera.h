@@ -63,6 +63,11 @@ class Camera : public Component {
   // tracks and yards laid over it stay on top.
   float maximumDetailPixels() const { return maximumDetailPixels_; }
   void setMaximumDetailPixels(float pixels) { maximumDetailPixels_ = std::max(pixels, 0.0f); }
+  // Metres of this camera's view that get shadows when it is the one they are fitted to (0: the
+  // renderer's own, 25 m). A scene built at another scale (the menu's street is a tenth of life
+  // size) sets its own, so that its shadow map covers what it shows and not ten times more.
+  float shadowDistance() const { return shadowDistance_; }
+  void setShadowDistance(float metres) { shadowDistance_ = std::max(metres, 0.0f); }
   // Null: the camera draws on the screen.
   const TexturePtr& targetTexture() const { return target_; }
   void setTargetTexture(TexturePtr t) { target_ = std::move(t); }
@@ -101,6 +106,7 @@ class Camera : public Component {
   float depth_ = 0;
   float minimumObjectPixels_ = 1.5f;
   float maximumDetailPixels_ = 0;
+  float shadowDistance_ = 0;
   ViewportRect rect_;
   CameraClear clear_ = CameraClear::Sky;
   glm::vec4 background_{0.19f, 0.30f, 0.47f, 1};

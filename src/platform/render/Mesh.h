@@ -46,6 +46,10 @@ struct MeshPatch {
   // False for a patch too gentle to shadow anything (rolling ground under a high sun): the shadow
   // map leaves it out.
   bool castsShadows = true;
+  // True when the coarser levels keep the outline that a shadow shows (a building's plain block, a
+  // lamp that vanishes only far away): the shadow map may then draw the patch coarser than the
+  // view does. False for ground, which must meet its own shadow.
+  bool coarseCasts = false;
 };
 
 class Mesh {

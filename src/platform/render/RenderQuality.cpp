@@ -38,13 +38,17 @@ ShadowMode RenderQuality::shadows() const {
 float RenderQuality::detailPixels() const {
   switch (tier()) {
     case QualityTier::High:
-      return 4;
+      return 5;
     case QualityTier::Medium:
-      return 6;
+      return 7;
     case QualityTier::Low:
       break;
   }
-  return 8;
+  return 16;
+}
+
+float RenderQuality::minimumObjectPixels() const {
+  return tier() == QualityTier::Low ? kLowMinimumObjectPixels : 0.0f;
 }
 
 float RenderQuality::renderScale() const {

@@ -1,19 +1,27 @@
 // How much the 3D view costs to draw: a quality tier the player picks, kept in the settings store
 // under keys of the engine's own (apart from the game's keys), and read by the window's renderer
-// every frame.
+// every frame. Each tier costs clearly less than the one above it (window_bench measures it):
 //
-//   tier     shadows                                         3D render scale  detail pixels
-//   "high"   the sun's shadow map, within the shadow distance   1                4
-//   "medium" soft blobs under vehicles and people (ShadowBlob)  1                6
-//   "low"    none                                               1/2              8
+//   tier     shadows                                  3D render scale  detail pixels
+//   "high"   the sun's shadow map within the shadow   1                5
+//            distance (25 m, a camera may set its own)
+//   "medium" soft blobs under vehicles (ShadowBlob)   1                7
+//            within 15 m
+//   "low"    none                                     1/2              16
 //
 // Detail pixels are how far on screen a coarser level of detail may stray from the finest (the
-// terrain's patches, the props' models): more of them draw fewer triangles.
+// terrain's patches, the buildings' stand-ins, lamps and trees turning coarse and then vanishing):
+// more of them draw fewer triangles, which on a software rasteriser is most of the game thread's
+// part of a frame. In the city at 1280 x 720 that puts a building's plain stand-in from about 64 m
+// at high, 46 m at medium and 20 m at low; lamps and trees turn coarse from 44, 31 and 14 m, lamps
+// go at 120, 86 and 38 m, trees at 200, 143 and 63 m. The shadow map draws what keeps its outline
+// when coarse (MeshPatch::coarseCasts) six times coarser than the view does.
 //
 // The render scale draws the 3D view into a smaller picture that is stretched to the window; the
 // UI is always drawn at the window's full resolution. A stored render scale overrides the tier's.
-// Until a tier is stored the renderer draws "high"; the window run's TierProbe picks one at the
-// first start by measuring frames.
+// At the low tier whole things under kLowMinimumObjectPixels across (people, cars, lamps far off)
+// are left out as well. Until a tier is stored the renderer draws
+// "high"; the window run's TierProbe picks one at the first start by measuring frames.
 #pragma once
 
 #include <optional>
@@ -38,6 +46,8 @@ class RenderQuality : public Service {
   // The low tier's: 640 x 360 in a 1280 x 720 window, each pixel doubled. At 0.75 the pixels
   // saved barely paid for stretching the picture to the window on a software rasteriser.
   static constexpr float kLowRenderScale = 0.5f;
+  // At 1280 x 720 and 60 degrees: a person goes at about 80 m, a car at about 130 m.
+  static constexpr float kLowMinimumObjectPixels = 32;
 
   static RenderQuality& of(Engine& engine);
   explicit RenderQuality(Engine& engine) : engine_(engine) {}
@@ -49,6 +59,9 @@ class RenderQuality : public Service {
   ShadowMode shadows() const;
   // Pixels on screen that a coarser level of detail may stray from the finest, at this tier.
   float detailPixels() const;
+  // Whole things (a person, a car, a lamp) spanning fewer window pixels than this are not drawn
+  // on the screen at this tier: 0 but at the low tier.
+  float minimumObjectPixels() const;
   // The stored scale when there is one (0.25..1), else the tier's.
   float renderScale() const;
   // Stores a scale of 0.25..1 (0 goes back to the tier's own).
