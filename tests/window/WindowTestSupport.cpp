@@ -24,11 +24,18 @@
 namespace fm::test {
 
 XvfbDisplay::~XvfbDisplay() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
+  if (pid_ <= 0) return;
+  // An X server that is told to stop while it is still starting up can miss it (it clears the
+  // request as it enters its loop) and would keep the test process waiting forever: it gets 3 s,
+  // then it is killed.
+  kill(pid_, SIGTERM);
+  int status = 0;
+  for (int waited = 0; waited < 300; ++waited) {
+    if (waitpid(pid_, &status, WNOHANG) == pid_) return;
+    usleep(10'000);
   }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, &status, 0);
 }
 
 bool XvfbDisplay::start(int width, int height, std::string& error) {

@@ -1,6 +1,7 @@
 #include "platform/backend/GlRenderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
@@ -426,6 +427,7 @@ GlRenderer::~GlRenderer() {
 GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
   GpuMesh& g = meshes_[mesh.get()];
   if (g.vao && g.owner.lock() == mesh) return &g;
+  shadowContents_.clear();  // a part may now be another mesh's at the same address
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -838,6 +840,9 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   glm::vec3 ls = glm::vec3(rotation * glm::vec4(center, 1));
   ls.x = std::floor(ls.x / texel) * texel;
   ls.y = std::floor(ls.y / texel) * texel;
+  // Along the light too (the depth range has room to spare), so that a camera that barely moves
+  // leaves the map's box where it was and a still scene keeps its map (below).
+  ls.z = std::floor(ls.z / texel) * texel;
   center = glm::vec3(glm::inverse(rotation) * glm::vec4(ls, 1));
   const float depthRange = radius * 4;
   const glm::mat4 lightView = glm::lookAtLH(center - lightDir * (depthRange * 0.5f), center, up);
@@ -864,6 +869,26 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
       items_[i].level = levelFor(items_[i], items_[i].cluster->coarseCasts ? coarse : detail);
       if (items_[i].cluster->levels[items_[i].level].indexCount > 0) casters.push_back(i);
     }
+
+  std::vector<unsigned char>& contents = shadowScratch_;
+  contents.clear();
+  const auto add = [&](const auto& value) {
+    const std::size_t at = contents.size();
+    contents.resize(at + sizeof value);
+    std::memcpy(contents.data() + at, &value, sizeof value);
+  };
+  add(lightViewProj);
+  for (std::size_t i : casters) {
+    const Item& it = items_[i];
+    add(it.cluster);
+    add(it.level);
+    add(it.model);
+    if (it.skin >= 0)
+      for (int j = 0; j < kMaxJoints; ++j) add(jointMatrices_[static_cast<std::size_t>(it.skin + j)]);
+  }
+  shadowsThisFrame_ = true;
+  if (contents == shadowContents_) return;
+  shadowContents_.swap(contents);
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   glViewport(0, 0, options_.shadowMapSize, options_.shadowMapSize);
@@ -1025,6 +1050,7 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
       glDeleteBuffers(1, &it->second.ibo);
       if (it->second.skinVbo) glDeleteBuffers(1, &it->second.skinVbo);
       it = meshes_.erase(it);
+      shadowContents_.clear();
     } else {
       ++it;
     }

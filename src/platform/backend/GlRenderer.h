@@ -189,6 +189,11 @@ class GlRenderer {
   glm::mat4 shadowMatrix_{1};
   std::array<glm::vec4, 6> shadowPlanes_{};  // the shadow map's box, for what may receive shadows
   bool shadowsThisFrame_ = false;
+  // What the shadow map holds: the light's box and every caster's mesh part, level and pose (a
+  // skinned one's joints too). A frame whose list is the same draws nothing into the map: a still
+  // scene (the menu, a pause, a standing vehicle) keeps the one it has.
+  std::vector<unsigned char> shadowContents_;
+  std::vector<unsigned char> shadowScratch_;
   int receiverVariant_ = 0;         // kShadowed, kBlobs or 0: what receiving surfaces get this frame
   std::vector<glm::vec4> blobs_;    // this frame's, two entries each (see the shader)
   float shadowDistance_ = 0;        // this frame's, metres from the camera
