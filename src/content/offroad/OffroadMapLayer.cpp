@@ -149,8 +149,10 @@ MeshPtr groundMesh(float size) {
       patches.push_back(patch);
     }
   std::vector<std::uint32_t> patchIndices = indices;
-  return std::make_shared<Mesh>("offroadmapground", std::move(vertices), std::move(indices),
-                                std::move(patches), std::move(patchIndices));
+  auto mesh = std::make_shared<Mesh>("offroadmapground", std::move(vertices), std::move(indices),
+                                     std::move(patches), std::move(patchIndices));
+  mesh->releaseCpuCopyAfterUpload();  // only the map camera draws it
+  return mesh;
 }
 
 struct Layer {

@@ -9,6 +9,7 @@
 
 #include "platform/backend/GlStream.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Platform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -413,6 +414,13 @@ GlRenderer::~GlRenderer() {
 GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
   GpuMesh& g = meshes_[mesh.get()];
   if (g.vao && g.owner.lock() == mesh) return &g;
+  if (mesh->cpuCopyReleased()) {
+    // Another renderer had it and freed the CPU copy: nothing left to upload.
+    if (warnedReleased_.insert(mesh->name()).second)
+      log_.warning("RENDER: mesh '" + mesh->name() + "' was released by another renderer; not drawn");
+    if (!g.vao) meshes_.erase(mesh.get());
+    return nullptr;
+  }
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -458,6 +466,8 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
                           reinterpret_cast<void*>(offsetof(VertexSkin, weights)));
   }
   glBindVertexArray(0);
+  // The browser's renderer uploads everything again after a lost WebGL context: it keeps the copy.
+  if (!kBrowserBuild) mesh->uploaded();
   return &g;
 }
 
@@ -492,6 +502,7 @@ void GlRenderer::collectItems(Engine& engine) {
       lastGpu = gpuMesh(r->mesh());
     }
     it.mesh = lastGpu;
+    if (!it.mesh) continue;
     if (m.mainTexture.get() != lastTexture) {
       lastTexture = m.mainTexture.get();
       lastTextureId = textures_.texture(m.mainTexture);
