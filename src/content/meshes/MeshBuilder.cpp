@@ -228,7 +228,7 @@ MeshPtr MeshBuilder::build(std::string name) const {
   return std::make_shared<Mesh>(std::move(name), vertices_, indices_);
 }
 
-MeshPtr MeshBuilder::patched(std::string name, const std::vector<MeshBuilder>& parts, float vanishError) {
+std::shared_ptr<Mesh> MeshBuilder::patched(std::string name, const std::vector<MeshBuilder>& parts, float vanishError) {
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::vector<MeshPatch> patches;

@@ -49,7 +49,7 @@ class MeshBuilder {
   // that a mesh spread over a wide area draws only what is in view. With `vanishError` (metres, as
   // MeshPatch rates levels) above 0 a part is not drawn at all from where that error is too small
   // to see.
-  static MeshPtr patched(std::string name, const std::vector<MeshBuilder>& parts, float vanishError = 0);
+  static std::shared_ptr<Mesh> patched(std::string name, const std::vector<MeshBuilder>& parts, float vanishError = 0);
 
   // Shared unit shapes (1 m across, centred), built once.
   static const MeshPtr& unitBox();

@@ -207,7 +207,9 @@ Layer buildLayer(Engine& e) {
     square(m, l.drop, 12, kPadY + 0.1f, kYard);
   }
   for (const glm::vec2& s : kSlots) square(m, s, 8, kPadY, kMarkEdge, 45);
-  layer.shapes = MeshBuilder::patched("offroadmapshapes", m.parts);
+  auto shapes = MeshBuilder::patched("offroadmapshapes", m.parts);
+  shapes->releaseCpuCopyAfterUpload();  // only the map camera draws it
+  layer.shapes = std::move(shapes);
   return layer;
 }
 
