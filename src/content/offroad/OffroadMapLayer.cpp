@@ -70,12 +70,12 @@ void band(Chunks& m, glm::vec2 a, glm::vec2 b, float half, float y, Color c) {
     const glm::vec2 mid = (from + to) * 0.5f;
     m.at(mid).plane({2 * half, length / pieces}, 1, {1, 1}, flat(mid, y, yawFromTo(a, b)), c);
   }
-  for (glm::vec2 end : {a, b}) m.at(end).cone(half, 0.05f, 12, flat(end, y), c);
+  for (glm::vec2 end : {a, b}) m.at(end).coneTop(half, 0.05f, 12, flat(end, y), c);
 }
 
 void disc(Chunks& m, glm::vec2 at, float radius, float y, Color c, int sides = 6) {
-  // A flat cone: seen from above, its sides are the disc (and half a cylinder's triangles).
-  m.at(at).cone(radius, 0.05f, sides, flat(at, y), c);
+  // A flat cone seen from above: its side is the disc.
+  m.at(at).coneTop(radius, 0.05f, sides, flat(at, y), c);
 }
 
 void square(Chunks& m, glm::vec2 at, float edge, float y, Color c, float yaw = 0) {
