@@ -52,6 +52,8 @@ double statusMb(const char* field) {
 // Runs `work` in a child process that writes up to three figures back; false when it failed.
 template <class F>
 bool inChild(std::array<double, 3>& out, F&& work) {
+  // For heaptrack, which does not follow a fork: one case a run (--benchmark_filter), in this process.
+  if (std::getenv("FM_MEMORY_BENCH_INLINE")) return work(out);
   int fds[2];
   if (pipe(fds) != 0) return false;
   const pid_t pid = fork();

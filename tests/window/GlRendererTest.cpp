@@ -2,6 +2,8 @@
 // shadows, fog, viewport rectangles, a camera into a texture shown by a UI image, batching.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "WindowTestSupport.h"
 #include "content/meshes/MeshBuilder.h"
 #include "platform/render/Camera.h"
@@ -278,6 +280,40 @@ TEST_F(GlRendererTest, OnTheSoftwareRasteriserEachFrameIsShownAsTheNextIsDrawn) 
   backend->showFrame();
   EXPECT_FALSE(backend->framePending());
   EXPECT_EQ(backend->swapTimes().count(), swaps + 4);
+}
+
+// A mesh that opts in is freed on the CPU once uploaded and goes on being drawn from the GPU's copy;
+// one freed before this renderer had it is left out with a warning.
+TEST_F(GlRendererTest, AMeshReleasedAfterUploadIsStillDrawn) {
+  auto* body = engine->findWithTag("Player")->getComponent<MeshRenderer>();
+  const MeshPtr original = body->mesh();
+  auto released = std::make_shared<Mesh>("released", original->vertices(), original->indices());
+  released->releaseCpuCopyAfterUpload();
+  body->setMesh(released);
+  runFrames(1);
+  EXPECT_TRUE(released->cpuCopyReleased());
+  EXPECT_TRUE(released->vertices().empty());
+  EXPECT_EQ(released->triangleCount(), original->triangleCount());
+  EXPECT_EQ(released->boundsMax(), original->boundsMax());
+  runFrames(1);
+  EXPECT_GT(capture().fraction(0, 0, 1280, 720, isVehicle), 0.01);
+
+  auto gone = std::make_shared<Mesh>("gone", original->vertices(), original->indices());
+  gone->releaseCpuCopyAfterUpload();
+  gone->uploaded();  // as if another renderer had it first
+  body->setMesh(gone);
+  runFrames(1);
+  EXPECT_EQ(capture().fraction(0, 0, 1280, 720, isVehicle), 0.0);
+  const auto& lines = engine->log().lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("mesh 'gone' was released") != std::string::npos;
+  }));
+
+  // Without the opt-in the renderer leaves the copy alone.
+  body->setMesh(original);
+  runFrames(1);
+  EXPECT_FALSE(original->cpuCopyReleased());
+  EXPECT_FALSE(original->vertices().empty());
 }
 
 TEST_F(GlRendererTest, HiddenRenderersAreNotDrawn) {

@@ -31,6 +31,7 @@ TEST(MeshBuilderTest, ShapesAreWoundOutward) {
        }},
       {"cylinder", [](MeshBuilder& b, const glm::mat4& p) { b.cylinder(0.5f, 2, 12, p); }},
       {"cone", [](MeshBuilder& b, const glm::mat4& p) { b.cone(0.5f, 1, 12, p); }},
+      {"coneTop", [](MeshBuilder& b, const glm::mat4& p) { b.coneTop(0.5f, 1, 12, p); }},
       {"sphere", [](MeshBuilder& b, const glm::mat4& p) { b.sphere(1, 6, 12, p); }},
       {"capsule", [](MeshBuilder& b, const glm::mat4& p) { b.capsule(0.5f, 3, 3, 12, p); }},
   };
@@ -42,6 +43,30 @@ TEST(MeshBuilderTest, ShapesAreWoundOutward) {
       add(b, pose);
       expectOutward(*b.build(name), at);  // also under a mirroring scale
     }
+}
+
+// Seen from above, the cone's side alone covers what the whole cone does, from fewer vertices.
+TEST(MeshBuilderTest, ConeTopCoversTheConeSeenFromAbove) {
+  auto upArea = [](const Mesh& m) {
+    double area = 0;
+    const auto& v = m.vertices();
+    const auto& i = m.indices();
+    for (std::size_t t = 0; t + 2 < i.size(); t += 3) {
+      const float y =
+          glm::cross(v[i[t + 1]].position - v[i[t]].position, v[i[t + 2]].position - v[i[t]].position).y;
+      if (y > 0) area += y / 2;
+    }
+    return area;
+  };
+  for (int sides : {3, 6, 24}) {
+    const glm::mat4 pose = MeshBuilder::pose({5, 1, -3}, {0, 30, 0});
+    const MeshPtr whole = MeshBuilder().cone(2, 0.05f, sides, pose).build("cone");
+    const MeshPtr top = MeshBuilder().coneTop(2, 0.05f, sides, pose).build("top");
+    EXPECT_NEAR(upArea(*top), upArea(*whole), 1e-3) << sides << " sides";
+    EXPECT_EQ(top->triangleCount(), static_cast<std::size_t>(sides));
+    EXPECT_LT(top->vertices().size() * 3, whole->vertices().size() + 3);
+    EXPECT_EQ(top->boundsMin(), whole->boundsMin());
+  }
 }
 
 TEST(MeshBuilderTest, PlanesAndHeightFieldsFaceUp) {

@@ -135,6 +135,33 @@ MeshBuilder& MeshBuilder::cone(float radius, float height, int segments, const g
   return *this;
 }
 
+MeshBuilder& MeshBuilder::coneTop(float radius, float height, int segments, const glm::mat4& pose,
+                                  Color color) {
+  segments = std::max(3, segments);
+  const float h = height * 0.5f;
+  // The side's outward normal, as cone() has it at the rim.
+  glm::vec2 pn(height, radius);
+  if (glm::length(pn) > 0) pn = glm::normalize(pn);
+  const std::uint32_t tip = vertex(pose, {0, h, 0}, {0, 1, 0}, {0.5f, 0}, color);
+  const auto first = static_cast<std::uint32_t>(vertices_.size());
+  for (int s = 0; s < segments; ++s) {
+    const float a = 2 * kPi * static_cast<float>(s) / segments;
+    const glm::vec3 dir(std::sin(a), 0, std::cos(a));
+    vertex(pose, dir * radius + glm::vec3(0, -h, 0), dir * pn.x + glm::vec3(0, pn.y, 0),
+           {static_cast<float>(s) / segments, 1}, color);
+  }
+  const bool mirrored = glm::determinant(glm::mat3(pose)) < 0;
+  for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+    const std::uint32_t a = first + s, b = first + (s + 1) % static_cast<std::uint32_t>(segments);
+    // As cone(): b is the next step round (from +z toward +x), and the side faces out.
+    if (mirrored)
+      indices_.insert(indices_.end(), {a, tip, b});
+    else
+      indices_.insert(indices_.end(), {a, b, tip});
+  }
+  return *this;
+}
+
 MeshBuilder& MeshBuilder::sphere(float radius, int rings, int segments, const glm::mat4& pose, Color color) {
   rings = std::max(2, rings);
   std::vector<glm::vec2> profile;
@@ -228,7 +255,8 @@ MeshPtr MeshBuilder::build(std::string name) const {
   return std::make_shared<Mesh>(std::move(name), vertices_, indices_);
 }
 
-MeshPtr MeshBuilder::patched(std::string name, const std::vector<MeshBuilder>& parts, float vanishError) {
+std::shared_ptr<Mesh> MeshBuilder::patched(std::string name, const std::vector<MeshBuilder>& parts,
+                                           float vanishError) {
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::vector<MeshPatch> patches;

@@ -30,6 +30,10 @@ class MeshBuilder {
   // Tip at +height/2, base at -height/2.
   MeshBuilder& cone(float radius, float height, int segments = 16, const glm::mat4& pose = glm::mat4(1),
                     Color color = kWhite);
+  // A cone's sloping side alone, a fan round a single tip vertex: for cones only ever seen from
+  // above (flat map symbols), with a third of cone()'s vertices and triangles.
+  MeshBuilder& coneTop(float radius, float height, int segments = 16, const glm::mat4& pose = glm::mat4(1),
+                       Color color = kWhite);
   MeshBuilder& sphere(float radius, int rings = 8, int segments = 16, const glm::mat4& pose = glm::mat4(1),
                       Color color = kWhite);
   // `height` is the whole length, caps included (at least 2 x radius).
@@ -50,8 +54,9 @@ class MeshBuilder {
   // One mesh of `parts` (the empty ones left out), each a patch the renderer culls on its own, so
   // that a mesh spread over a wide area draws only what is in view. With `vanishError` (metres, as
   // MeshPatch rates levels) above 0 a part is not drawn at all from where that error is too small
-  // to see.
-  static MeshPtr patched(std::string name, const std::vector<MeshBuilder>& parts, float vanishError = 0);
+  // to see. Not yet shared, so that the caller may still opt it in to releaseCpuCopyAfterUpload().
+  static std::shared_ptr<Mesh> patched(std::string name, const std::vector<MeshBuilder>& parts,
+                                       float vanishError = 0);
 
   // One mesh of `parts` (those without a fine level left out), each a patch with its levels.
   static MeshPtr levelled(std::string name, const std::vector<LevelledPart>& parts);

@@ -70,12 +70,12 @@ void band(Chunks& m, glm::vec2 a, glm::vec2 b, float half, float y, Color c) {
     const glm::vec2 mid = (from + to) * 0.5f;
     m.at(mid).plane({2 * half, length / pieces}, 1, {1, 1}, flat(mid, y, yawFromTo(a, b)), c);
   }
-  for (glm::vec2 end : {a, b}) m.at(end).cone(half, 0.05f, 12, flat(end, y), c);
+  for (glm::vec2 end : {a, b}) m.at(end).coneTop(half, 0.05f, 12, flat(end, y), c);
 }
 
 void disc(Chunks& m, glm::vec2 at, float radius, float y, Color c, int sides = 6) {
-  // A flat cone: seen from above, its sides are the disc (and half a cylinder's triangles).
-  m.at(at).cone(radius, 0.05f, sides, flat(at, y), c);
+  // A flat cone seen from above: its side is the disc.
+  m.at(at).coneTop(radius, 0.05f, sides, flat(at, y), c);
 }
 
 void square(Chunks& m, glm::vec2 at, float edge, float y, Color c, float yaw = 0) {
@@ -149,8 +149,10 @@ MeshPtr groundMesh(float size) {
       patches.push_back(patch);
     }
   std::vector<std::uint32_t> patchIndices = indices;
-  return std::make_shared<Mesh>("offroadmapground", std::move(vertices), std::move(indices),
-                                std::move(patches), std::move(patchIndices));
+  auto mesh = std::make_shared<Mesh>("offroadmapground", std::move(vertices), std::move(indices),
+                                     std::move(patches), std::move(patchIndices));
+  mesh->releaseCpuCopyAfterUpload();  // only the map camera draws it
+  return mesh;
 }
 
 struct Layer {
@@ -205,7 +207,9 @@ Layer buildLayer(Engine& e) {
     square(m, l.drop, 12, kPadY + 0.1f, kYard);
   }
   for (const glm::vec2& s : kSlots) square(m, s, 8, kPadY, kMarkEdge, 45);
-  layer.shapes = MeshBuilder::patched("offroadmapshapes", m.parts);
+  auto shapes = MeshBuilder::patched("offroadmapshapes", m.parts);
+  shapes->releaseCpuCopyAfterUpload();  // only the map camera draws it
+  layer.shapes = std::move(shapes);
   return layer;
 }
 

@@ -366,8 +366,11 @@ MeshPtr buildGroundMesh(const std::vector<float>& heights, const std::vector<glm
       }
       patches.push_back(std::move(patch));
     }
-  return std::make_shared<Mesh>("terrain", std::move(vertices), std::move(fine), std::move(patches),
-                                std::move(patchIndices));
+  auto mesh = std::make_shared<Mesh>("terrain", std::move(vertices), std::move(fine), std::move(patches),
+                                     std::move(patchIndices));
+  // Wheels and passengers read the height grid, never these triangles: the GPU's copy is enough.
+  mesh->releaseCpuCopyAfterUpload();
+  return mesh;
 }
 
 }  // namespace

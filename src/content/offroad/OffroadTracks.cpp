@@ -191,8 +191,10 @@ MeshPtr OffroadTracks::stripMesh(const HeightGrid& ground, glm::vec2 a, glm::vec
                     {0, 0, kVanishError}};
     patches.push_back(patch);
   }
-  return std::make_shared<Mesh>("track", std::move(vertices), std::move(finest), std::move(patches),
-                                std::move(patchIndices));
+  auto mesh = std::make_shared<Mesh>("track", std::move(vertices), std::move(finest), std::move(patches),
+                                     std::move(patchIndices));
+  mesh->releaseCpuCopyAfterUpload();  // only drawn: wheels ride the height grid
+  return mesh;
 }
 
 MeshPtr OffroadTracks::yardMesh(const HeightGrid& ground, glm::vec2 centre) {

@@ -78,6 +78,12 @@ GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const
     glDeleteProgram(id_);
     id_ = 0;
   }
+  // A shader still attached outlives glDeleteShader, and with it the driver's copy of its compiled
+  // code (megabytes under llvmpipe): the linked program needs neither.
+  if (id_) {
+    glDetachShader(id_, vs);
+    glDetachShader(id_, fs);
+  }
   glDeleteShader(vs);
   glDeleteShader(fs);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/backend/GlStream.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Platform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -427,6 +428,13 @@ GlRenderer::~GlRenderer() {
 GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
   GpuMesh& g = meshes_[mesh.get()];
   if (g.vao && g.owner.lock() == mesh) return &g;
+  if (mesh->cpuCopyReleased()) {
+    // Another renderer had it and freed the CPU copy: nothing left to upload.
+    if (warnedReleased_.insert(mesh->name()).second)
+      log_.warning("RENDER: mesh '" + mesh->name() + "' was released by another renderer; not drawn");
+    if (!g.vao) meshes_.erase(mesh.get());
+    return nullptr;
+  }
   shadowContents_.clear();  // a part may now be another mesh's at the same address
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
@@ -473,6 +481,8 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
                           reinterpret_cast<void*>(offsetof(VertexSkin, weights)));
   }
   glBindVertexArray(0);
+  // The browser's renderer uploads everything again after a lost WebGL context: it keeps the copy.
+  if (!kBrowserBuild) mesh->uploaded();
   return &g;
 }
 
@@ -507,6 +517,7 @@ void GlRenderer::collectItems(Engine& engine) {
       lastGpu = gpuMesh(r->mesh());
     }
     it.mesh = lastGpu;
+    if (!it.mesh) continue;
     if (m.mainTexture.get() != lastTexture) {
       lastTexture = m.mainTexture.get();
       lastTextureId = textures_.texture(m.mainTexture);

@@ -209,6 +209,7 @@ class GlRenderer {
   std::vector<glm::mat4> jointMatrices_;  // this frame's, kMaxJoints per skinned item
   std::vector<glm::mat4> jointScratch_;
   std::unordered_set<const Mesh*> reportedJoints_;
+  std::unordered_set<std::string> warnedReleased_;  // meshes it found released before it had them
   std::vector<Instance> instances_;
   Stats stats_;
 };

@@ -14,6 +14,7 @@ Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::
     if (indices_[i] < count && indices_[i + 1] < count && indices_[i + 2] < count)
       kept.insert(kept.end(), {indices_[i], indices_[i + 1], indices_[i + 2]});
   indices_ = std::move(kept);
+  triangles_ = indices_.size() / 3;
   if (vertices_.empty()) return;
   boundsMin_ = boundsMax_ = vertices_.front().position;
   for (const MeshVertex& v : vertices_) {
@@ -47,6 +48,15 @@ Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::
            std::vector<VertexSkin> skin)
     : Mesh(std::move(name), std::move(vertices), std::move(indices)) {
   if (skin.size() == vertices_.size()) skin_ = std::move(skin);
+}
+
+void Mesh::uploaded() const {
+  if (!releaseAfterUpload_ || released_) return;
+  // Swapped with empties: clear() would keep the capacity.
+  std::vector<MeshVertex>().swap(vertices_);
+  std::vector<std::uint32_t>().swap(indices_);
+  std::vector<std::uint32_t>().swap(patchIndices_);
+  released_ = true;
 }
 
 }  // namespace fm

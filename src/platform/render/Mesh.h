@@ -67,13 +67,25 @@ class Mesh {
        std::vector<VertexSkin> skin);
 
   const std::string& name() const { return name_; }
+  // Empty once the CPU copy is released (see releaseCpuCopyAfterUpload).
   const std::vector<MeshVertex>& vertices() const { return vertices_; }
   const std::vector<std::uint32_t>& indices() const { return indices_; }
-  bool empty() const { return indices_.empty(); }
-  std::size_t triangleCount() const { return indices_.size() / 3; }
+  // Counts of the finest surface, kept when the CPU copy is released.
+  bool empty() const { return triangles_ == 0; }
+  std::size_t triangleCount() const { return triangles_; }
   // Empty for a mesh drawn whole.
   const std::vector<MeshPatch>& patches() const { return patches_; }
   const std::vector<std::uint32_t>& patchIndices() const { return patchIndices_; }
+
+  // Opt-in for a big mesh that nothing but the renderer reads once it is built (the ground): the
+  // renderer frees its vertices and triangles once they are on the GPU, keeping the bounds, the
+  // patches and the counts. Call before sharing the mesh. A renderer that has to upload it again
+  // (the browser's, after losing its WebGL context) must not release it.
+  void releaseCpuCopyAfterUpload() { releaseAfterUpload_ = true; }
+  bool releasesCpuCopyAfterUpload() const { return releaseAfterUpload_; }
+  // The renderer's side of it: drops the copy when the mesh opted in.
+  void uploaded() const;
+  bool cpuCopyReleased() const { return released_; }
 
   bool skinned() const { return !skin_.empty(); }
   const std::vector<VertexSkin>& skin() const { return skin_; }
@@ -86,14 +98,18 @@ class Mesh {
 
  private:
   std::string name_;
-  std::vector<MeshVertex> vertices_;
-  std::vector<std::uint32_t> indices_;
+  // Mutable only for uploaded(): the one change a shared mesh goes through.
+  mutable std::vector<MeshVertex> vertices_;
+  mutable std::vector<std::uint32_t> indices_;
   std::vector<MeshPatch> patches_;
-  std::vector<std::uint32_t> patchIndices_;
+  mutable std::vector<std::uint32_t> patchIndices_;
   std::vector<VertexSkin> skin_;
   glm::vec3 boundsMin_{0};
   glm::vec3 boundsMax_{0};
   float boundsRadius_ = 0;
+  std::size_t triangles_ = 0;
+  bool releaseAfterUpload_ = false;
+  mutable bool released_ = false;
 };
 
 using MeshPtr = std::shared_ptr<const Mesh>;
