@@ -40,7 +40,9 @@ TEST(TierProbeTest, FirstStartKeepsTheHighestTierThatHoldsTheBudget) {
       {"guess holds, no room above", QualityTier::Medium, {20, 12, 8}, QualityTier::Medium},
       {"guess leaves room, the one above holds", QualityTier::Medium, {9, 7, 5}, QualityTier::High},
       {"room at medium, high misses: back to medium", QualityTier::Medium, {19, 9, 6}, QualityTier::Medium},
-      {"guess misses, the one below holds", QualityTier::High, {25, 15, 10}, QualityTier::Medium},
+      {"guess misses, the one below holds", QualityTier::High, {25, 12, 10}, QualityTier::Medium},
+      // The menu at 15 ms holds 60 frames a second, a drive at the same tier does not.
+      {"within the budget but not with a fifth to spare", QualityTier::Medium, {25, 15, 10}, QualityTier::Low},
       {"everything misses: low", QualityTier::High, {40, 30, 20}, QualityTier::Low},
       {"low leaves room up to high", QualityTier::Low, {6, 4, 3}, QualityTier::High},
   };

@@ -76,14 +76,14 @@ void TierProbe::frame(double frameMs, int scene) {
 
 void TierProbe::decide() {
   const double p90 = quantile(samples_, 0.9);
-  const double limit = options_.budgetMs * (options_.paced ? kPacedSlack : 1.0);
+  const double limit = options_.budgetMs * (options_.paced ? kPacedSlack : kProbeShare);
   const int t = indexOf(quality_.tier());
   if (!trail_.empty()) trail_ += ", ";
   trail_ += std::string(RenderQuality::name(tierAt(t))) + " " + ms(p90);
   auto finish = [&](int tier) {
     state_ = State::Watching;
     verdict_ = std::string(RenderQuality::name(tierAt(tier))) + " (90th percentile of the frames against " +
-               ms(options_.budgetMs) + ": " + trail_ + ")";
+               ms(limit) + " of the " + ms(options_.budgetMs) + " budget: " + trail_ + ")";
     apply(tierAt(tier));
   };
   if (p90 > limit) {

@@ -5,7 +5,8 @@
 // picked by hand.
 //
 // First start (no tier stored): the tier guessed from the rasteriser's threads is drawn for a
-// few settled frames; if the 90th percentile misses the budget it tries the tier below, if it
+// few settled frames; if the 90th percentile misses the budget (with room for what driving costs
+// more than the menu, kProbeShare) it tries the tier below, if it
 // leaves plenty of room it tries the one above (never one that already missed), and it keeps the
 // highest that held. From then on, and on every later start, it watches: about two seconds of
 // frames whose median misses the budget step the tier down once, for good; it does not step up
@@ -43,6 +44,10 @@ class TierProbe {
 
   static constexpr double kHitchMs = 250;
   static constexpr double kPacedSlack = 1.2;
+  // The first start measures the menu, which costs less than driving (a drive's frame is up to a
+  // third dearer at the same tier on a software rasteriser): a tier holds there only with its
+  // 90th percentile within this share of the budget. Paced frames cannot show such room.
+  static constexpr double kProbeShare = 0.8;
   // A tier whose 90th percentile is under this share of the budget leaves room to try the one
   // above (the tiers differ by a quarter to a half in cost).
   static constexpr double kRoomToStepUp = 0.6;
