@@ -190,8 +190,8 @@ class GlRenderer {
   std::array<glm::vec4, 6> shadowPlanes_{};  // the shadow map's box, for what may receive shadows
   bool shadowsThisFrame_ = false;
   // What the shadow map holds: the light's box and every caster's mesh part, level and pose (a
-  // skinned one's joints too). A frame whose list is the same draws nothing into the map: a still
-  // scene (the menu, a pause, a standing vehicle) keeps the one it has.
+  // skinned one's joints too). A frame whose list is the same draws nothing into the map: a scene
+  // in which nothing that casts has moved (a paused game) keeps the one it has.
   std::vector<unsigned char> shadowContents_;
   std::vector<unsigned char> shadowScratch_;
   int receiverVariant_ = 0;         // kShadowed, kBlobs or 0: what receiving surfaces get this frame

@@ -82,7 +82,6 @@ class Mesh {
   // patches and the counts. Call before sharing the mesh. A renderer that has to upload it again
   // (the browser's, after losing its WebGL context) must not release it.
   void releaseCpuCopyAfterUpload() { releaseAfterUpload_ = true; }
-  bool releasesCpuCopyAfterUpload() const { return releaseAfterUpload_; }
   // The renderer's side of it: drops the copy when the mesh opted in.
   void uploaded() const;
   bool cpuCopyReleased() const { return released_; }

@@ -46,7 +46,8 @@ class RenderQuality : public Service {
   // The low tier's: 640 x 360 in a 1280 x 720 window, each pixel doubled. At 0.75 the pixels
   // saved barely paid for stretching the picture to the window on a software rasteriser.
   static constexpr float kLowRenderScale = 0.5f;
-  // At 1280 x 720 and 60 degrees: a person goes at about 80 m, a car at about 130 m.
+  // Window pixels across a thing's bounding sphere: at 720 rows and 60 degrees a thing goes at
+  // about 20 m for every metre of that sphere's width.
   static constexpr float kLowMinimumObjectPixels = 32;
 
   static RenderQuality& of(Engine& engine);
