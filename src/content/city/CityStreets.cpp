@@ -100,10 +100,10 @@ struct Placed {
 // A block's painted mesh in parts: part 0 is what stays as built (ground, kerbs, crossings,
 // landmarks); every building is a part of its own with a plain stand-in as its far level, so that
 // a block seen down the street costs a few boxes a building instead of its balconies.
+// Part 0 is the chunk's ground, sidewalks and the like; each building is a part of its own, whose
+// coarser level (when it has one) is its plain stand-in.
 struct PaintedChunk {
-  struct Part {
-    MeshBuilder fine, coarse;
-  };
+  using Part = LevelledPart;
   std::vector<Part> parts = std::vector<Part>(1);
 };
 
@@ -284,6 +284,7 @@ void building(World& w, const glm::vec2& centre, glm::vec2 size, int floors, Col
   w.solid.box({size.x, height, size.y}, at(centre.x, base + height / 2, centre.y));
   PaintedChunk::Part& part = w.newPart();
   standIn(part.coarse, centre, size, floors, facade);
+  part.coarseError = kBuildingStandInError;
   if (gKit) {
     // Low ones are shop-houses, middling ones flats, tall ones offices, stretched to the lot.
     const KitBuilding& kind = kKitBuildings[floors <= 3 ? 0 : floors <= 7 ? 1 : 2];
@@ -384,40 +385,6 @@ struct Statics {
   std::shared_ptr<const TriangleMeshData> solids;
 };
 
-// One mesh of a chunk's parts, each part a patch, its stand-in (when it has one) the coarser level.
-MeshPtr patchedChunk(const PaintedChunk& chunk, std::string name) {
-  std::vector<MeshVertex> vertices;
-  std::vector<std::uint32_t> finest, patchIndices;
-  std::vector<MeshPatch> patches;
-  auto take = [&](const MeshBuilder& b, MeshPatch& patch, float error) {
-    const MeshPtr m = b.build("");
-    const auto base = static_cast<std::uint32_t>(vertices.size());
-    for (const MeshVertex& v : m->vertices()) {
-      vertices.push_back(v);
-      patch.boundsMin = glm::min(patch.boundsMin, v.position);
-      patch.boundsMax = glm::max(patch.boundsMax, v.position);
-    }
-    patch.levels.push_back({static_cast<std::uint32_t>(patchIndices.size()),
-                            static_cast<std::uint32_t>(m->indices().size()), error});
-    for (std::uint32_t i : m->indices()) patchIndices.push_back(base + i);
-  };
-  for (const PaintedChunk::Part& part : chunk.parts) {
-    if (part.fine.empty()) continue;
-    MeshPatch patch;
-    patch.boundsMin = glm::vec3(1e9f);
-    patch.boundsMax = glm::vec3(-1e9f);
-    take(part.fine, patch, 0);
-    const MeshPatch::Level& fine = patch.levels.front();
-    finest.insert(finest.end(), patchIndices.begin() + fine.firstIndex,
-                  patchIndices.begin() + fine.firstIndex + fine.indexCount);
-    if (!part.coarse.empty()) take(part.coarse, patch, kBuildingStandInError);
-    patch.coarseCasts = !part.coarse.empty();
-    patches.push_back(std::move(patch));
-  }
-  return std::make_shared<Mesh>(std::move(name), std::move(vertices), std::move(finest), std::move(patches),
-                                std::move(patchIndices));
-}
-
 // A small thing of the kit seen from afar: each of its parts as the box round it, but the pole of a
 // lamp (a part taller than wide) as a post under an arm to its far end, and a tree's crown as a
 // coarse ball. A few dozen triangles where the kit's lamp has 204 and its tree 156.
@@ -502,7 +469,8 @@ Statics buildStatics(Engine& e) {
   for (int chunk = 0; chunk < kChunks; ++chunk) {
     const std::string number = std::to_string(chunk);
     if (!w.paintedChunks[chunk].parts.front().fine.empty() || w.paintedChunks[chunk].parts.size() > 1)
-      s.painted.push_back(patchedChunk(w.paintedChunks[chunk], std::string("cityblocks.").append(number)));
+      s.painted.push_back(
+          MeshBuilder::levelled(std::string("cityblocks.").append(number), w.paintedChunks[chunk].parts));
     if (!w.foliageChunks[chunk].empty())
       s.foliage.push_back(w.foliageChunks[chunk].build(std::string("treetops.").append(number)));
   }

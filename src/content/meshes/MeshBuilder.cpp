@@ -264,11 +264,9 @@ std::shared_ptr<Mesh> MeshBuilder::patched(std::string name, const std::vector<M
     if (part.empty()) continue;
     const auto base = static_cast<std::uint32_t>(vertices.size());
     MeshPatch patch;
-    patch.boundsMin = glm::vec3(1e9f);
-    patch.boundsMax = glm::vec3(-1e9f);
+    patch.clearBounds();
     for (const MeshVertex& v : part.vertices_) {
-      patch.boundsMin = glm::min(patch.boundsMin, v.position);
-      patch.boundsMax = glm::max(patch.boundsMax, v.position);
+      patch.enclose(v.position);
       vertices.push_back(v);
     }
     const auto first = static_cast<std::uint32_t>(indices.size());
@@ -290,8 +288,7 @@ MeshPtr MeshBuilder::levelled(std::string name, const std::vector<LevelledPart>&
     const auto base = static_cast<std::uint32_t>(vertices.size());
     for (const MeshVertex& v : b.vertices_) {
       vertices.push_back(v);
-      patch.boundsMin = glm::min(patch.boundsMin, v.position);
-      patch.boundsMax = glm::max(patch.boundsMax, v.position);
+      patch.enclose(v.position);
     }
     patch.levels.push_back({static_cast<std::uint32_t>(patchIndices.size()),
                             static_cast<std::uint32_t>(b.indices_.size()), error});
@@ -300,8 +297,7 @@ MeshPtr MeshBuilder::levelled(std::string name, const std::vector<LevelledPart>&
   for (const LevelledPart& part : parts) {
     if (part.fine.empty()) continue;
     MeshPatch patch;
-    patch.boundsMin = glm::vec3(1e9f);
-    patch.boundsMax = glm::vec3(-1e9f);
+    patch.clearBounds();
     const auto base = static_cast<std::uint32_t>(vertices.size());
     take(part.fine, patch, 0);
     for (std::uint32_t i : part.fine.indices_) finest.push_back(base + i);

@@ -133,11 +133,9 @@ MeshPtr canyonMesh(const Canyon& c, int index) {
   // One patch with an empty level past the finest: far off, where the fog has all but hidden it,
   // the canyon's rock is not drawn (the distance is the props' trees').
   MeshPatch patch;
-  patch.boundsMin = glm::vec3(1e9f);
-  patch.boundsMax = glm::vec3(-1e9f);
+  patch.clearBounds();
   for (const MeshVertex& v : vertices) {
-    patch.boundsMin = glm::min(patch.boundsMin, v.position);
-    patch.boundsMax = glm::max(patch.boundsMax, v.position);
+    patch.enclose(v.position);
   }
   patch.levels = {{0, static_cast<std::uint32_t>(indices.size()), 0}, {0, 0, kVanishError}};
   std::vector<std::uint32_t> patchIndices = indices;

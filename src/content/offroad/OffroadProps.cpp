@@ -240,11 +240,9 @@ MeshPtr OffroadProps::levelledMesh(Engine& engine, std::string_view name, float 
   std::vector<std::uint32_t> patchIndices = levels[0];
   patchIndices.insert(patchIndices.end(), levels[1].begin(), levels[1].end());
   MeshPatch patch;
-  patch.boundsMin = glm::vec3(1e9f);
-  patch.boundsMax = glm::vec3(-1e9f);
+  patch.clearBounds();
   for (const MeshVertex& v : vertices) {
-    patch.boundsMin = glm::min(patch.boundsMin, v.position);
-    patch.boundsMax = glm::max(patch.boundsMax, v.position);
+    patch.enclose(v.position);
   }
   const auto nearCount = static_cast<std::uint32_t>(levels[0].size());
   patch.levels.push_back({0, nearCount, 0});

@@ -361,8 +361,7 @@ MeshPtr buildGroundMesh(const std::vector<float>& heights, const std::vector<glm
       }
       patch.castsShadows = hasSteepSlope(grid, cx * kChunkCells, cz * kChunkCells);
       for (std::size_t v = chunkBase; v < vertices.size(); ++v) {
-        patch.boundsMin = glm::min(patch.boundsMin, vertices[v].position);
-        patch.boundsMax = glm::max(patch.boundsMax, vertices[v].position);
+        patch.enclose(vertices[v].position);
       }
       patches.push_back(std::move(patch));
     }

@@ -180,11 +180,9 @@ MeshPtr OffroadTracks::stripMesh(const HeightGrid& ground, glm::vec2 a, glm::vec
     const auto coarseStart = static_cast<std::uint32_t>(patchIndices.size());
     grid(d0, d1, kCoarseRowSpacing, kCoarseColumns, kCoarseLift, false, patchIndices);
     const auto end = static_cast<std::uint32_t>(patchIndices.size());
-    patch.boundsMin = glm::vec3(1e9f);
-    patch.boundsMax = glm::vec3(-1e9f);
+    patch.clearBounds();
     for (std::size_t i = fineVertex; i < vertices.size(); ++i) {
-      patch.boundsMin = glm::min(patch.boundsMin, vertices[i].position);
-      patch.boundsMax = glm::max(patch.boundsMax, vertices[i].position);
+      patch.enclose(vertices[i].position);
     }
     patch.levels = {{fineStart, coarseStart - fineStart, 0},
                     {coarseStart, end - coarseStart, kCoarseError},

@@ -42,6 +42,15 @@ struct MeshPatch {
   // Axis-aligned bounds of every level, in the mesh's own axes.
   glm::vec3 boundsMin{0};
   glm::vec3 boundsMax{0};
+  // Bounds that hold nothing yet: the first enclose() sets them.
+  void clearBounds() {
+    boundsMin = glm::vec3(1e9f);
+    boundsMax = glm::vec3(-1e9f);
+  }
+  void enclose(const glm::vec3& p) {
+    boundsMin = glm::min(boundsMin, p);
+    boundsMax = glm::max(boundsMax, p);
+  }
   std::vector<Level> levels;  // finest first, errors growing
   // False for a patch too gentle to shadow anything (rolling ground under a high sun): the shadow
   // map leaves it out.
