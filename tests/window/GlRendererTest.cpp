@@ -82,6 +82,73 @@ TEST_F(GlRendererTest, SunCastsAShadowOnTheGround) {
   EXPECT_NEAR(brightness(noShadow, inShadow), brightness(noShadow, open), brightness(noShadow, open) * 0.12);
 }
 
+// What stands still is drawn into the kept shadow map once and its shadow stays right while the view
+// moves a little; a caster that moves takes its shadow along at once and leaves none behind, and
+// joins the kept map again once it has stood still; a frame in which nothing casting has moved
+// draws neither map.
+TEST_F(GlRendererTest, StillCastersKeepTheirShadowAndAMovedOneTakesItsShadowAlong) {
+  engine->findByName("Sun")->transform().setEulerAngles({50, 90, 0});  // falling toward +x
+  GameObject* box = engine->findWithTag("Player");
+  Camera* cam = mainCamera(*engine);
+  const auto shaded = [&](const Picture& p, glm::vec3 world, glm::vec3 open) {
+    const auto mean = [&](glm::vec3 w) {
+      const glm::vec3 s = cam->worldToScreenPoint(w);
+      double sum = 0;
+      for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx) sum += luminance(p.atScreen(int(s.x) + dx, int(s.y) + dy));
+      return sum / 81;
+    };
+    return mean(world) < mean(open) * 0.8;
+  };
+  // Beside the box on the sun's side (open) and on the far side (in its shadow), at z around it.
+  const auto shadowAt = [](float z) { return glm::vec3(1.4f, 0, z - 0.5f); };
+  const auto openAt = [](float z) { return glm::vec3(-3.0f, 0, z - 0.5f); };
+
+  // On a ground vertex: the test ground is a few 100 m squares, and the shadow fades out by the
+  // distance from the camera worked out at their corners.
+  const float kFarX = 100;
+  GameObject* far = engine->createObject("FarBox");
+  far->transform().setPosition({kFarX, 0.75f, 0});
+  far->transform().setLocalScale({1.6f, 1.5f, 2.6f});
+  far->addComponent<MeshRenderer>(MeshBuilder::unitBox(), makeMaterial({0.2f, 0.2f, 0.9f, 1}));
+  runFrames(40);  // long enough for everything to count as still
+  runFrames(1);
+  EXPECT_EQ(backend->renderStats().shadowCasters, 0) << "nothing moved: both maps kept";
+  Picture p = capture();
+  EXPECT_TRUE(shaded(p, shadowAt(0), openAt(0)));
+
+  // The view moves a little: the kept box still holds it, and the shadow is where it belongs.
+  cam->transform().setPosition(cam->transform().position() + glm::vec3(0.6f, 0, 0.4f));
+  runFrames(1);
+  EXPECT_EQ(backend->renderStats().shadowCasters, 0) << "the kept map still holds the box";
+  p = capture();
+  EXPECT_TRUE(shaded(p, shadowAt(0), openAt(0)));
+
+  // The box moves 3 m on: its shadow goes with it in the same frame.
+  box->transform().setPosition(box->transform().position() + glm::vec3(0, 0, 3));
+  runFrames(1);
+  EXPECT_GT(backend->renderStats().shadowCasters, 0);
+  p = capture();
+  EXPECT_TRUE(shaded(p, shadowAt(3), openAt(3))) << "shadow at the new place";
+  EXPECT_FALSE(shaded(p, shadowAt(-0.5f), openAt(-0.5f))) << "no shadow left at the old place";
+
+  // Standing still again it goes back into the kept map, shadow and all.
+  runFrames(40);
+  runFrames(1);
+  EXPECT_EQ(backend->renderStats().shadowCasters, 0);
+  p = capture();
+  EXPECT_TRUE(shaded(p, shadowAt(3), openAt(3)));
+  EXPECT_FALSE(shaded(p, shadowAt(-0.5f), openAt(-0.5f)));
+
+  // The view goes to a box 100 m away, outside the kept box: the map is made again around the view.
+  cam->transform().setPosition(cam->transform().position() + glm::vec3(kFarX, 0, 0));
+  cam->transform().lookAt({kFarX, 1.5f, 0});
+  runFrames(1);
+  EXPECT_GT(backend->renderStats().shadowCasters, 0);
+  p = capture();
+  EXPECT_TRUE(shaded(p, shadowAt(0) + glm::vec3(kFarX, 0, 0), openAt(0) + glm::vec3(kFarX, 0, 0)));
+}
+
 // Each quality tier shades the ground its own way: the sun's shadow (high), a blob under what
 // carries a ShadowBlob (medium), nothing (low, drawn at its smaller scale into the full window); and no
 // shadow reaches past the shadow distance, where the ground draws without the lookup.

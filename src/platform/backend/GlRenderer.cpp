@@ -11,6 +11,7 @@
 #include "platform/backend/GlStream.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Platform.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -54,6 +55,7 @@ uniform mat4 uJoints[MAX_JOINTS];
 #endif
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform mat4 uKeptShadowMatrix;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDirection;  // the way the light travels
 uniform float uFogDensity;   // 0: no fog
@@ -66,6 +68,7 @@ out vec2 vUv;
 #endif
 #if SHADOWED
 out vec3 vShadow;
+out vec3 vKeptShadow;
 #endif
 #if SHADOWED || BLOBS
 out float vShadowFade;  // 1 inside the shadow distance, falling to 0 at it
@@ -105,6 +108,7 @@ void main() {
 #endif
 #if SHADOWED
   vShadow = (uShadowMatrix * world).xyz - vec3(0.0, 0.0, 0.0015);
+  vKeptShadow = (uKeptShadowMatrix * world).xyz - vec3(0.0, 0.0, 0.0015);
 #endif
 #if SHADOWED || BLOBS
   vShadowFade = clamp((uShadowDistance - distance) / (kShadowFade * uShadowDistance), 0.0, 1.0);
@@ -128,7 +132,9 @@ uniform sampler2D uTexture;
 #endif
 #if SHADOWED
 in vec3 vShadow;
+in vec3 vKeptShadow;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2DShadow uKeptShadowMap;  // what stands still (see GlRenderer.h)
 #endif
 #if SHADOWED || BLOBS
 in float vShadowFade;
@@ -156,7 +162,8 @@ void main() {
 #else
   float sun = vLight.x;
 #if SHADOWED
-  sun *= 1.0 - uShadowStrength * vShadowFade * (1.0 - texture(uShadowMap, vShadow));
+  float lit = min(texture(uShadowMap, vShadow), texture(uKeptShadowMap, vKeptShadow));
+  sun *= 1.0 - uShadowStrength * vShadowFade * (1.0 - lit);
 #endif
 #if BLOBS
   float shade = 0.0;
@@ -277,6 +284,37 @@ constexpr int kMaxClusterCells = 32;
 // outline when coarser (MeshPatch::coarseCasts).
 constexpr float kCoarseCasterDetail = 6;
 
+// The kept shadow map's box, as a multiple of the view's: the view may move by a quarter of its
+// sphere's radius (some 8 m at the usual 25 m shadow distance) before the box is made again.
+constexpr float kKeptMargin = 1.25f;
+
+// A depth texture that compares in lookups, and the framebuffer drawing into it (0 if incomplete).
+GLuint makeShadowMap(int size, GLenum format, GLenum type, GLuint& texture) {
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), size, size, 0, GL_DEPTH_COMPONENT, type, nullptr);
+  // Hardware comparison with linear filtering: a 2 x 2 percentage-closer filter for free.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    glDeleteFramebuffers(1, &framebuffer);
+    framebuffer = 0;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return framebuffer;
+}
+
 // Metres from the camera that blob shadows reach (ShadowMode::Blobs).
 constexpr float kBlobDistance = 15;
 
@@ -383,29 +421,13 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &skyVao_);
   if (options_.shadowMapSize > 0) {
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options_.shadowMapSize, options_.shadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    // Hardware comparison with linear filtering: a 2 x 2 percentage-closer filter for free.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      log_.warning("RENDER: the shadow map framebuffer is incomplete; drawing without shadows");
-      glDeleteFramebuffers(1, &shadowFramebuffer_);
-      shadowFramebuffer_ = 0;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowFramebuffer_ = makeShadowMap(options_.shadowMapSize, GL_DEPTH_COMPONENT24, GL_UNSIGNED_INT, shadowTexture_);
+    // Sixteen bits are plenty for the kept map: its depth range is some 160 m, so 2.5 mm a step.
+    keptMapSize_ = static_cast<int>(std::lround(options_.shadowMapSize * kKeptMargin));
+    keptFramebuffer_ = makeShadowMap(keptMapSize_, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT, keptTexture_);
+    if (!shadowFramebuffer_) log_.warning("RENDER: the shadow map framebuffer is incomplete; drawing without shadows");
+    // Without a kept map every caster goes into the other, and the lookups read it twice.
+    if (!keptFramebuffer_) log_.warning("RENDER: the kept shadow map framebuffer is incomplete; drawing every caster each frame");
   }
 }
 
@@ -420,6 +442,8 @@ GlRenderer::~GlRenderer() {
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  if (keptFramebuffer_) glDeleteFramebuffers(1, &keptFramebuffer_);
+  if (keptTexture_) glDeleteTextures(1, &keptTexture_);
   if (sceneFramebuffer_) glDeleteFramebuffers(1, &sceneFramebuffer_);
   if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
@@ -435,7 +459,9 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
     if (!g.vao) meshes_.erase(mesh.get());
     return nullptr;
   }
-  shadowContents_.clear();  // a part may now be another mesh's at the same address
+  // A part may now be another mesh's at the same address.
+  shadowContents_.clear();
+  keptContents_.clear();
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -536,6 +562,7 @@ void GlRenderer::collectItems(Engine& engine) {
     it.receives = false;
     it.beyond = false;
     it.skin = -1;
+    it.still = r->movedStamp() <= stillBefore_;
     // A skinned renderer draws on its own with its joints' matrices for this frame. Its limbs
     // reach past the bind pose's bounds, so it is culled with a wider sphere.
     float reach = 1;
@@ -629,6 +656,7 @@ void GlRenderer::makeLitProgram(int v) {
   if (!p.program.valid()) return;
   p.viewProj = p.program.uniform("uViewProj");
   p.shadowMatrix = p.program.uniform("uShadowMatrix");
+  p.keptShadowMatrix = p.program.uniform("uKeptShadowMatrix");
   p.cameraPos = p.program.uniform("uCameraPos");
   p.sunDirection = p.program.uniform("uSunDirection");
   p.fogDensity = p.program.uniform("uFogDensity");
@@ -644,6 +672,7 @@ void GlRenderer::makeLitProgram(int v) {
   p.program.use();
   glUniform1i(p.program.uniform("uTexture"), 0);
   glUniform1i(p.program.uniform("uShadowMap"), 1);
+  glUniform1i(p.program.uniform("uKeptShadowMap"), 2);
 }
 
 GlRenderer::LitProgram* GlRenderer::litProgram(int variant) {
@@ -656,6 +685,7 @@ GlRenderer::LitProgram* GlRenderer::litProgram(int variant) {
     const CameraUniforms& u = cameraUniforms_;
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(u.viewProj));
     glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+    glUniformMatrix4fv(p.keptShadowMatrix, 1, GL_FALSE, glm::value_ptr(keptShadowMatrix_));
     glUniform3fv(p.cameraPos, 1, glm::value_ptr(u.eye));
     glUniform3fv(p.sunDirection, 1, glm::value_ptr(u.sunDirection));
     glUniform3fv(p.sunColor, 1, glm::value_ptr(u.sunColor));
@@ -844,65 +874,115 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
                                         : std::tan(glm::radians(view->fieldOfView()) * 0.5f);
   const float radius =
       std::sqrt(0.25f * dist * dist + dist * dist * ty * ty * (1 + view->aspect() * view->aspect()));
-  glm::vec3 center = view->transform().position() + view->transform().forward() * (dist * 0.5f);
+  const glm::vec3 center = view->transform().position() + view->transform().forward() * (dist * 0.5f);
   const glm::vec3 up = std::abs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   const glm::mat4 rotation = glm::lookAtLH(glm::vec3(0), lightDir, up);
-  const float texel = 2 * radius / static_cast<float>(options_.shadowMapSize);
-  glm::vec3 ls = glm::vec3(rotation * glm::vec4(center, 1));
-  ls.x = std::floor(ls.x / texel) * texel;
-  ls.y = std::floor(ls.y / texel) * texel;
-  // Along the light too (the depth range has room to spare), so that a camera that barely moves
-  // leaves the map's box where it was and a still scene keeps its map (below).
-  ls.z = std::floor(ls.z / texel) * texel;
-  center = glm::vec3(glm::inverse(rotation) * glm::vec4(ls, 1));
-  const float depthRange = radius * 4;
-  const glm::mat4 lightView = glm::lookAtLH(center - lightDir * (depthRange * 0.5f), center, up);
-  const glm::mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, depthRange);
-  const glm::mat4 lightViewProj = lightProj * lightView;
   const glm::mat4 bias =
       glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+  // The light's box round `centre` (in the light's axes), snapped to whole texels of a `size` map;
+  // along the light too (the depth range has room to spare), so that a camera that barely moves
+  // leaves the box where it was and a still scene keeps its map.
+  const auto lightBox = [&](glm::vec3 ls, float boxRadius, int size, glm::vec3* snapped) {
+    const float texel = 2 * boxRadius / static_cast<float>(size);
+    ls = glm::floor(ls / texel) * texel;
+    if (snapped) *snapped = ls;
+    const glm::vec3 c = glm::vec3(glm::inverse(rotation) * glm::vec4(ls, 1));
+    const float depthRange = boxRadius * 4;
+    const glm::mat4 lightView = glm::lookAtLH(c - lightDir * (depthRange * 0.5f), c, up);
+    return glm::orthoLH_NO(-boxRadius, boxRadius, -boxRadius, boxRadius, 0.0f, depthRange) * lightView;
+  };
+  const glm::vec3 ls = glm::vec3(rotation * glm::vec4(center, 1));
+  const glm::mat4 lightViewProj = lightBox(ls, radius, options_.shadowMapSize, nullptr);
   shadowMatrix_ = bias * lightViewProj;
   shadowPlanes_ = frustumPlanes(lightViewProj);
 
+  // The kept box stays while the view's sphere is inside it (its depth range is twice its radius
+  // each way, as the view's).
+  if (keptFramebuffer_) {
+    const glm::vec3 off = glm::abs(ls - keptCentre_);
+    const float room = keptViewRadius_ * (kKeptMargin - 1);
+    const bool holds = keptViewRadius_ == radius && keptLightDir_ == lightDir && off.x <= room && off.y <= room &&
+                       off.z <= 2 * room;
+    if (!holds) {
+      keptViewProj_ = lightBox(ls, radius * kKeptMargin, keptMapSize_, &keptCentre_);
+      keptShadowMatrix_ = bias * keptViewProj_;
+      keptPlanes_ = frustumPlanes(keptViewProj_);
+      keptViewRadius_ = radius;
+      keptLightDir_ = lightDir;
+    }
+  } else {
+    keptShadowMatrix_ = shadowMatrix_;
+  }
+
   // Patches cast at the level the view draws them at, so the ground meets its own shadow; those
   // whose coarser levels keep their outline cast coarser still (a block's shadow on the street
-  // looks the same from its plain stand-in, for a few dozen triangles instead of thousands).
+  // looks the same from its plain stand-in, for a few dozen triangles instead of thousands). Only
+  // those and things of one level may go into the kept map, whose levels stay as they were drawn.
   const RenderSettings& settings = RenderSettings::of(engine);
   const DetailView detail =
       detailView(*view, view->pixelSize().y, settings.fog() ? settings.fogDensity() : 0.0f);
   DetailView coarse = detail;
   coarse.detailPixels *= kCoarseCasterDetail;
-  std::vector<std::size_t> casters;
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].castShadows && items_[i].cluster->castsShadows &&
-        sphereVisible(shadowPlanes_, items_[i].center, items_[i].radius)) {
-      items_[i].depth = glm::dot(items_[i].center, lightDir);
-      items_[i].level = levelFor(items_[i], items_[i].cluster->coarseCasts ? coarse : detail);
-      if (items_[i].cluster->levels[items_[i].level].indexCount > 0) casters.push_back(i);
-    }
-
-  std::vector<unsigned char>& contents = shadowScratch_;
-  contents.clear();
-  const auto add = [&](const auto& value) {
-    const std::size_t at = contents.size();
-    contents.resize(at + sizeof value);
-    std::memcpy(contents.data() + at, &value, sizeof value);
-  };
-  add(lightViewProj);
-  for (std::size_t i : casters) {
-    const Item& it = items_[i];
-    add(it.cluster);
-    add(it.level);
-    add(it.model);
-    if (it.skin >= 0)
-      for (int j = 0; j < kMaxJoints; ++j) add(jointMatrices_[static_cast<std::size_t>(it.skin + j)]);
+  std::vector<std::size_t> casters, kept;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    Item& it = items_[i];
+    if (!it.castShadows || !it.cluster->castsShadows) continue;
+    const bool keepable = keptFramebuffer_ && it.still && it.skin < 0 &&
+                          (it.cluster->coarseCasts || it.cluster->levels.size() < 2);
+    if (keepable ? !sphereVisible(keptPlanes_, it.center, it.radius)
+                 : !sphereVisible(shadowPlanes_, it.center, it.radius))
+      continue;
+    it.depth = glm::dot(it.center, lightDir);
+    (keepable ? kept : casters).push_back(i);
   }
-  shadowsThisFrame_ = true;
-  if (contents == shadowContents_) return;
-  shadowContents_.swap(contents);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glViewport(0, 0, options_.shadowMapSize, options_.shadowMapSize);
+  const auto listed = [&](std::vector<unsigned char>& contents, const glm::mat4& box,
+                          const std::vector<std::size_t>& list, bool withLevels) {
+    contents.clear();
+    const auto add = [&](const auto& value) {
+      const std::size_t at = contents.size();
+      contents.resize(at + sizeof value);
+      std::memcpy(contents.data() + at, &value, sizeof value);
+    };
+    add(box);
+    for (std::size_t i : list) {
+      const Item& it = items_[i];
+      add(it.cluster);
+      add(it.model);
+      if (!withLevels) continue;
+      add(it.level);
+      if (it.skin >= 0)
+        for (int j = 0; j < kMaxJoints; ++j) add(jointMatrices_[static_cast<std::size_t>(it.skin + j)]);
+    }
+  };
+  const auto withTriangles = [&](std::vector<std::size_t>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](std::size_t i) { return items_[i].cluster->levels[items_[i].level].indexCount == 0; }),
+               list.end());
+  };
+  shadowsThisFrame_ = true;
+  if (keptFramebuffer_) {
+    listed(shadowScratch_, keptViewProj_, kept, false);
+    if (shadowScratch_ != keptContents_) {
+      keptContents_.swap(shadowScratch_);
+      for (std::size_t i : kept) items_[i].level = levelFor(items_[i], items_[i].cluster->coarseCasts ? coarse : detail);
+      withTriangles(kept);
+      drawShadowMap(keptFramebuffer_, keptMapSize_, keptViewProj_, kept);
+    }
+  }
+  for (std::size_t i : casters)
+    items_[i].level = levelFor(items_[i], items_[i].cluster->coarseCasts ? coarse : detail);
+  withTriangles(casters);
+  listed(shadowScratch_, lightViewProj, casters, true);
+  if (shadowScratch_ == shadowContents_) return;
+  shadowContents_.swap(shadowScratch_);
+  drawShadowMap(shadowFramebuffer_, options_.shadowMapSize, lightViewProj, casters);
+}
+
+void GlRenderer::drawShadowMap(GLuint framebuffer, int size, const glm::mat4& lightViewProj,
+                               const std::vector<std::size_t>& casters) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -911,7 +991,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   // A border of one texel stays at the far depth: lookups outside the map clamp onto it and read
   // lit, so the scene shader needs no test of its own.
   glEnable(GL_SCISSOR_TEST);
-  glScissor(1, 1, options_.shadowMapSize - 2, options_.shadowMapSize - 2);
+  glScissor(1, 1, size - 2, size - 2);
   // Only the faces turned away from the sun go into the map: closed shapes still cast through
   // them, while the sunlit ground (a height field's every triangle) costs nothing here and lit
   // faces cannot shadow themselves.
@@ -921,11 +1001,12 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   depthViewProj_ = lightViewProj;
+  const int instancesBefore = stats_.instances;
   drawItems(casters, true, true);
+  stats_.shadowCasters += stats_.instances - instancesBefore;
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_SCISSOR_TEST);
   glCullFace(GL_BACK);
-  shadowsThisFrame_ = true;
 }
 
 void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetSize, GLuint framebuffer) {
@@ -1011,6 +1092,8 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
                      fogDensity};
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, keptFramebuffer_ ? keptTexture_ : shadowTexture_);
   drawItems(opaque, false, true);
 
   if (camera.clear() == CameraClear::Sky) {
@@ -1050,6 +1133,9 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
 void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   stats_ = {};
   shadowsThisFrame_ = false;
+  std::uint64_t& slot = frameStamps_[frameCount_++ % kStillFrames];
+  stillBefore_ = slot;
+  slot = Transform::latestStamp();
   receiverVariant_ = 0;
   blobs_.clear();
   if (!valid_) return;
@@ -1062,6 +1148,7 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
       if (it->second.skinVbo) glDeleteBuffers(1, &it->second.skinVbo);
       it = meshes_.erase(it);
       shadowContents_.clear();
+      keptContents_.clear();
     } else {
       ++it;
     }

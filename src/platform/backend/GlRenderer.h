@@ -23,6 +23,7 @@
 #include "platform/backend/GlApi.h"
 
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -71,6 +72,7 @@ class GlRenderer {
     int culled = 0;
     int shadowedDraws = 0;  // draws with the shadow map or blobs (the split ones included)
     int splitDraws = 0;     // draws cut in two at the shadow distance
+    int shadowCasters = 0;  // instances drawn into the shadow maps (0 on a frame that keeps both)
   };
 
   // Needs a current OpenGL context. Check valid() before use.
@@ -109,6 +111,7 @@ class GlRenderer {
     bool transparent;
     bool castShadows;
     int skin;       // first of its kMaxJoints matrices in jointMatrices_, or -1: not skinned
+    bool still;     // has not moved for kStillFrames frames
     bool receives;  // may get shadows (map or blobs) this pass
     bool beyond;    // reaches past the shadow distance
   };
@@ -133,7 +136,7 @@ class GlRenderer {
     GlProgram program;
     bool made = false;    // compiled (or tried: then program is not valid)
     int cameraPass = -1;  // the pass whose camera uniforms it holds
-    GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, sunDirection = -1, fogDensity = -1;
+    GLint viewProj = -1, shadowMatrix = -1, keptShadowMatrix = -1, cameraPos = -1, sunDirection = -1, fogDensity = -1;
     GLint sunColor = -1, ambient = -1, shadowStrength = -1, fogColor = -1;
     GLint joints = -1;
     GLint shadowDistance = -1, clipSign = -1, blobs = -1, blobCount = -1;
@@ -152,6 +155,9 @@ class GlRenderer {
   GpuMesh* gpuMesh(const MeshPtr& mesh);
   void collectItems(Engine& engine);
   void renderShadowMap(Engine& engine, const glm::vec3& lightDir);
+  // Clears a shadow map and draws `casters` into it, seen through `lightViewProj`.
+  void drawShadowMap(GLuint framebuffer, int size, const glm::mat4& lightViewProj,
+                     const std::vector<std::size_t>& casters);
   void renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetSize, GLuint framebuffer);
   DetailView detailView(const Camera& camera, float viewportHeight, float fogDensity) const;
   std::size_t levelFor(const Item& item, const DetailView& view) const;
@@ -185,15 +191,32 @@ class GlRenderer {
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
   GLuint skyVao_ = 0;
+  // The sun's shadow comes from two maps. The kept one holds what stands still (buildings, lamps,
+  // trees, parked things) over a box a little larger than the view needs, and is drawn again only
+  // when the view leaves that box or something in it changes: most frames, driving or not, draw
+  // none of it. The other holds what moves (the rickshaw, traffic, people) and the patches that
+  // must cast at the level the view draws them at, over the view's own box, every frame it changes.
   GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
-  glm::mat4 shadowMatrix_{1};
+  GLuint keptTexture_ = 0, keptFramebuffer_ = 0;
+  int keptMapSize_ = 0;  // texels across: the kept box's texels are as fine as the other map's
+  glm::mat4 shadowMatrix_{1}, keptShadowMatrix_{1};
   std::array<glm::vec4, 6> shadowPlanes_{};  // the shadow map's box, for what may receive shadows
+  std::array<glm::vec4, 6> keptPlanes_{};
+  glm::mat4 keptViewProj_{1};
+  glm::vec3 keptCentre_{0};  // in the light's axes
+  glm::vec3 keptLightDir_{0};
+  float keptViewRadius_ = 0;  // the view's sphere the kept box was made around (0: none yet)
   bool shadowsThisFrame_ = false;
-  // What the shadow map holds: the light's box and every caster's mesh part, level and pose (a
-  // skinned one's joints too). A frame whose list is the same draws nothing into the map: a scene
-  // in which nothing that casts has moved (a paused game) keeps the one it has.
-  std::vector<unsigned char> shadowContents_;
+  // What each map holds: the light's box and every caster's mesh part and pose (in the per-frame
+  // map its level and a skinned one's joints too). A frame whose list is the same draws nothing
+  // into that map: a scene in which nothing that casts has moved (a paused game) keeps both.
+  std::vector<unsigned char> shadowContents_, keptContents_;
   std::vector<unsigned char> shadowScratch_;
+  // Transform::latestStamp() at the start of each of the last kStillFrames frames, and the one
+  // from kStillFrames frames ago: a renderer that has not moved since then counts as still.
+  static constexpr int kStillFrames = 30;
+  std::array<std::uint64_t, kStillFrames> frameStamps_{};
+  std::uint64_t frameCount_ = 0, stillBefore_ = 0;
   int receiverVariant_ = 0;         // kShadowed, kBlobs or 0: what receiving surfaces get this frame
   std::vector<glm::vec4> blobs_;    // this frame's, two entries each (see the shader)
   float shadowDistance_ = 0;        // this frame's, metres from the camera

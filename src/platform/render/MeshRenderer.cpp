@@ -38,7 +38,9 @@ bool MeshRenderer::jointMatrices(std::vector<glm::mat4>& out) const {
 const glm::mat4& MeshRenderer::worldMatrix() const {
   const std::uint64_t stamp = transform().hierarchyStamp();
   if (stamp != worldStamp_ || worldStamp_ == 0) {
-    world_ = transform().localToWorldMatrix();
+    const glm::mat4 world = transform().localToWorldMatrix();
+    if (world != world_ || worldStamp_ == 0) movedStamp_ = stamp;
+    world_ = world;
     worldStamp_ = stamp;
   }
   return world_;

@@ -38,6 +38,9 @@ class MeshRenderer : public Component {
   // The object's local-to-world matrix, worked out again only after its transform or a parent's
   // changed: most of what a scene draws (terrain, props, buildings) never moves.
   const glm::mat4& worldMatrix() const;
+  // The hierarchy stamp at which worldMatrix() last came out different (as of its last call): what
+  // has not moved since an earlier frame's Transform::latestStamp() has stood still since then.
+  std::uint64_t movedStamp() const { return movedStamp_; }
 
   void awake() override;
   void describe(FieldList& fields) const override;
@@ -50,6 +53,7 @@ class MeshRenderer : public Component {
   std::shared_ptr<const std::vector<glm::mat4>> inverseBind_;
   mutable glm::mat4 world_{1};
   mutable std::uint64_t worldStamp_ = 0;  // the hierarchy stamp world_ was worked out at; 0: never
+  mutable std::uint64_t movedStamp_ = 0;
 };
 
 }  // namespace fm
