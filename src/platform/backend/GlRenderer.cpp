@@ -55,7 +55,6 @@ uniform mat4 uJoints[MAX_JOINTS];
 #endif
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
-uniform mat4 uKeptShadowMatrix;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDirection;  // the way the light travels
 uniform float uFogDensity;   // 0: no fog
@@ -68,7 +67,6 @@ out vec2 vUv;
 #endif
 #if SHADOWED
 out vec3 vShadow;
-out vec3 vKeptShadow;
 #endif
 #if SHADOWED || BLOBS
 out float vShadowFade;  // 1 inside the shadow distance, falling to 0 at it
@@ -107,8 +105,7 @@ void main() {
   vUv = aUv * iUvTransform.xy + iUvTransform.zw;
 #endif
 #if SHADOWED
-  vShadow = (uShadowMatrix * world).xyz - vec3(0.0, 0.0, 0.0015);
-  vKeptShadow = (uKeptShadowMatrix * world).xyz - vec3(0.0, 0.0, 0.0015);
+  vShadow = (uShadowMatrix * world).xyz - vec3(0.0, 0.0, SHADOW_BIAS);
 #endif
 #if SHADOWED || BLOBS
   vShadowFade = clamp((uShadowDistance - distance) / (kShadowFade * uShadowDistance), 0.0, 1.0);
@@ -132,9 +129,11 @@ uniform sampler2D uTexture;
 #endif
 #if SHADOWED
 in vec3 vShadow;
-in vec3 vKeptShadow;
 uniform sampler2DShadow uShadowMap;
-uniform sampler2DShadow uKeptShadowMap;  // what stands still (see GlRenderer.h)
+// What stands still (see GlRenderer.h). Its box is the other map's, scaled and moved along the
+// same axes, so its lookup comes from the same coordinates; the vertices carry one set.
+uniform sampler2DShadow uKeptShadowMap;
+uniform vec3 uKeptScale, uKeptOffset;
 #endif
 #if SHADOWED || BLOBS
 in float vShadowFade;
@@ -162,7 +161,7 @@ void main() {
 #else
   float sun = vLight.x;
 #if SHADOWED
-  float lit = min(texture(uShadowMap, vShadow), texture(uKeptShadowMap, vKeptShadow));
+  float lit = min(texture(uShadowMap, vShadow), texture(uKeptShadowMap, vShadow * uKeptScale + uKeptOffset));
   sun *= 1.0 - uShadowStrength * vShadowFade * (1.0 - lit);
 #endif
 #if BLOBS
@@ -283,6 +282,9 @@ constexpr int kMaxClusterCells = 32;
 // How many times the view's detail pixels the shadow map allows the patches that keep their
 // outline when coarser (MeshPatch::coarseCasts).
 constexpr float kCoarseCasterDetail = 6;
+
+// Taken off a surface's depth in the shadow map before it is compared, against acne.
+constexpr float kShadowLookupBias = 0.0015f;
 
 // The kept shadow map's box, as a multiple of the view's: the view may move by a quarter of its
 // sphere's radius (some 8 m at the usual 25 m shadow distance) before the box is made again.
@@ -651,12 +653,14 @@ void GlRenderer::makeLitProgram(int v) {
       std::string("#define TEXTURED ") + (v & kTextured ? "1" : "0") + "\n#define SHADOWED " +
       (v & kShadowed ? "1" : "0") + "\n#define BLOBS " + (v & kBlobs ? "1" : "0") + "\n#define UNLIT " +
       (v & kUnlit ? "1" : "0") + "\n#define SKINNED " + (v & kSkinned ? "1" : "0") + "\n#define MAX_JOINTS " +
-      std::to_string(kMaxJoints) + "\n#define MAX_BLOBS " + std::to_string(kMaxBlobs) + "\n";
+      std::to_string(kMaxJoints) + "\n#define MAX_BLOBS " + std::to_string(kMaxBlobs) + "\n#define SHADOW_BIAS " +
+      std::to_string(kShadowLookupBias) + "\n";
   p.program = GlProgram((defines + kLitVertex).c_str(), (defines + kLitFragment).c_str(), "scene", log_);
   if (!p.program.valid()) return;
   p.viewProj = p.program.uniform("uViewProj");
   p.shadowMatrix = p.program.uniform("uShadowMatrix");
-  p.keptShadowMatrix = p.program.uniform("uKeptShadowMatrix");
+  p.keptScale = p.program.uniform("uKeptScale");
+  p.keptOffset = p.program.uniform("uKeptOffset");
   p.cameraPos = p.program.uniform("uCameraPos");
   p.sunDirection = p.program.uniform("uSunDirection");
   p.fogDensity = p.program.uniform("uFogDensity");
@@ -685,7 +689,8 @@ GlRenderer::LitProgram* GlRenderer::litProgram(int variant) {
     const CameraUniforms& u = cameraUniforms_;
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(u.viewProj));
     glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-    glUniformMatrix4fv(p.keptShadowMatrix, 1, GL_FALSE, glm::value_ptr(keptShadowMatrix_));
+    glUniform3fv(p.keptScale, 1, glm::value_ptr(keptScale_));
+    glUniform3fv(p.keptOffset, 1, glm::value_ptr(keptOffset_));
     glUniform3fv(p.cameraPos, 1, glm::value_ptr(u.eye));
     glUniform3fv(p.sunDirection, 1, glm::value_ptr(u.sunDirection));
     glUniform3fv(p.sunColor, 1, glm::value_ptr(u.sunColor));
@@ -910,8 +915,18 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
       keptViewRadius_ = radius;
       keptLightDir_ = lightDir;
     }
+  }
+  // The kept map's coordinates from the other's: both boxes share the light's axes, so one is the
+  // other scaled and moved, each axis on its own. The shader takes the lookup's depth bias off
+  // the other map's coordinates, and takes the same off the kept map's.
+  if (keptFramebuffer_) {
+    const glm::mat4 between = keptShadowMatrix_ * glm::inverse(shadowMatrix_);
+    keptScale_ = glm::vec3(between[0][0], between[1][1], between[2][2]);
+    const glm::vec3 bias(0, 0, kShadowLookupBias);
+    keptOffset_ = keptScale_ * bias + glm::vec3(between[3]) - bias;
   } else {
-    keptShadowMatrix_ = shadowMatrix_;
+    keptScale_ = glm::vec3(1);
+    keptOffset_ = glm::vec3(0);
   }
 
   // Patches cast at the level the view draws them at, so the ground meets its own shadow; those
