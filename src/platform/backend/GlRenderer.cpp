@@ -736,16 +736,21 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
     struct Run {
       std::size_t begin, end;
       float depth;
+      bool skinned;
     };
     std::vector<Run> runs;
     for (std::size_t i = 0; i < order.size(); ++i) {
       const Item& it = items_[order[i]];
       if (runs.empty() || !sameDraw(items_[order[runs.back().begin]], it))
-        runs.push_back({i, i + 1, it.depth});
+        runs.push_back({i, i + 1, it.depth, it.skin >= 0});
       else
         runs.back().end = i + 1;
     }
-    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.depth < b.depth; });
+    // The shadow pass draws the skinned casters last, so that it changes program once.
+    std::stable_sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) {
+      if (depthOnly && a.skinned != b.skinned) return b.skinned;
+      return a.depth < b.depth;
+    });
     std::vector<std::size_t> sorted;
     sorted.reserve(order.size());
     for (const Run& r : runs) sorted.insert(sorted.end(), order.begin() + r.begin, order.begin() + r.end);
