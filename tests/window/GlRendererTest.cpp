@@ -104,9 +104,7 @@ TEST_F(GlRendererTest, StillCastersKeepTheirShadowAndAMovedOneTakesItsShadowAlon
   const auto shadowAt = [](float z) { return glm::vec3(1.4f, 0, z - 0.5f); };
   const auto openAt = [](float z) { return glm::vec3(-3.0f, 0, z - 0.5f); };
 
-  // On a ground vertex: the test ground is a few 100 m squares, and the shadow fades out by the
-  // distance from the camera worked out at their corners.
-  const float kFarX = 100;
+  const float kFarX = 40;
   GameObject* far = engine->createObject("FarBox");
   far->transform().setPosition({kFarX, 0.75f, 0});
   far->transform().setLocalScale({1.6f, 1.5f, 2.6f});
@@ -140,13 +138,44 @@ TEST_F(GlRendererTest, StillCastersKeepTheirShadowAndAMovedOneTakesItsShadowAlon
   EXPECT_TRUE(shaded(p, shadowAt(3), openAt(3)));
   EXPECT_FALSE(shaded(p, shadowAt(-0.5f), openAt(-0.5f)));
 
-  // The view goes to a box 100 m away, outside the kept box: the map is made again around the view.
+  // The view goes to a box 40 m away, outside the kept box: the map is made again around the view.
   cam->transform().setPosition(cam->transform().position() + glm::vec3(kFarX, 0, 0));
   cam->transform().lookAt({kFarX, 1.5f, 0});
   runFrames(1);
   EXPECT_GT(backend->renderStats().shadowCasters, 0);
   p = capture();
   EXPECT_TRUE(shaded(p, shadowAt(0) + glm::vec3(kFarX, 0, 0), openAt(0) + glm::vec3(kFarX, 0, 0)));
+}
+
+// The test ground is sixteen squares 100 m across: in the middle of one, every corner is far past
+// the shadow distance, and the sun's shadow and a blob still fall where they belong.
+TEST_F(GlRendererTest, ShadowsFallOnTrianglesFarLargerThanTheShadowDistance) {
+  engine->findByName("Sun")->transform().setEulerAngles({50, 90, 0});  // falling toward +x
+  const glm::vec3 middle(50, 0, 50);
+  GameObject* box = engine->findWithTag("Player");
+  box->transform().setPosition(middle + glm::vec3(0, 0.75f, 0));
+  box->addComponent<ShadowBlob>()->radius = 2.2f;
+  Camera* cam = mainCamera(*engine);
+  cam->transform().setPosition(middle + glm::vec3(0, 3.5f, -9));
+  cam->transform().lookAt(middle + glm::vec3(0, 1.5f, 0));
+  const auto brightness = [&](const Picture& p, glm::vec3 world) {
+    const glm::vec3 s = cam->worldToScreenPoint(world);
+    double sum = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+      for (int dx = -4; dx <= 4; ++dx) sum += luminance(p.atScreen(int(s.x) + dx, int(s.y) + dy));
+    return sum / 81;
+  };
+  // Beside the box: in the sun's shadow, under the blob's rim, and in the open.
+  const glm::vec3 shadow = middle + glm::vec3(1.4f, 0, -0.5f), rim = middle + glm::vec3(-1.2f, 0, -0.5f),
+                  open = middle + glm::vec3(-3.5f, 0, -0.5f);
+  for (QualityTier tier : {QualityTier::High, QualityTier::Medium}) {
+    SCOPED_TRACE(RenderQuality::name(tier));
+    RenderQuality::of(*engine).setTier(tier);
+    runFrames(1);
+    const Picture p = capture();
+    const double lit = brightness(p, open);
+    EXPECT_LT(brightness(p, tier == QualityTier::High ? shadow : rim), lit * 0.8);
+  }
 }
 
 // Each quality tier shades the ground its own way: the sun's shadow (high), a blob under what

@@ -33,10 +33,13 @@ constexpr GLuint kJointsAttrib = 10, kWeightsAttrib = 11;  // skinned meshes onl
 // difference is hard to see. TEXTURED, SHADOWED (the sun's shadow map), BLOBS (ShadowBlob discs),
 // SKINNED and UNLIT pick the variant.
 //
-// Shadows only reach uShadowDistance metres from the camera, fading over its last kShadowFade. A
+// Shadows only reach uShadowDistance metres ahead of the camera, fading over its last kShadowFade. A
 // surface straddling that distance is drawn twice, clipped: with the shadowed variant inside it and
 // the plain one beyond, so the far ground to the horizon never pays for a shadow lookup (on a
-// software rasteriser a branch in the pixel shader would not save it: both sides run).
+// software rasteriser a branch in the pixel shader would not save it: both sides run). "Ahead" is
+// along the view, the depth the shadow map's box is fitted to; it is a plane's distance, so what is
+// worked out at the corners of a triangle holds across it however large it is (a street's quad, a
+// hundred metres long, gets its shadows where the distance from the eye would have left them out).
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -56,6 +59,7 @@ uniform mat4 uJoints[MAX_JOINTS];
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
 uniform vec3 uSunDirection;  // the way the light travels
 uniform float uFogDensity;   // 0: no fog
 uniform float uShadowDistance;
@@ -69,7 +73,7 @@ out vec2 vUv;
 out vec3 vShadow;
 #endif
 #if SHADOWED || BLOBS
-out float vShadowFade;  // 1 inside the shadow distance, falling to 0 at it
+out float vShadowFade;  // 1 or more inside the shadow distance, 0 at it (clamped per pixel)
 #endif
 #if BLOBS
 out vec3 vWorld;
@@ -88,10 +92,11 @@ void main() {
   vec3 normal = aNormal;
 #endif
   float distance = length(world.xyz - uCameraPos);
+  float ahead = dot(world.xyz - uCameraPos, uCameraForward);
   float f = uFogDensity * distance;
   vLight.y = exp(-f * f);
   // Only read while GL_CLIP_DISTANCE0 is on, for the draws split at the shadow distance.
-  FM_CLIP(uClipSign * (uShadowDistance - distance));
+  FM_CLIP(uClipSign * (uShadowDistance - ahead));
 #if UNLIT
   vLight.x = 1.0;
 #else
@@ -108,7 +113,7 @@ void main() {
   vShadow = (uShadowMatrix * world).xyz - vec3(0.0, 0.0, SHADOW_BIAS);
 #endif
 #if SHADOWED || BLOBS
-  vShadowFade = clamp((uShadowDistance - distance) / (kShadowFade * uShadowDistance), 0.0, 1.0);
+  vShadowFade = (uShadowDistance - ahead) / (kShadowFade * uShadowDistance);
 #endif
 #if BLOBS
   vWorld = world.xyz;
@@ -162,7 +167,7 @@ void main() {
   float sun = vLight.x;
 #if SHADOWED
   float lit = min(texture(uShadowMap, vShadow), texture(uKeptShadowMap, vShadow * uKeptScale + uKeptOffset));
-  sun *= 1.0 - uShadowStrength * vShadowFade * (1.0 - lit);
+  sun *= 1.0 - uShadowStrength * clamp(vShadowFade, 0.0, 1.0) * (1.0 - lit);
 #endif
 #if BLOBS
   float shade = 0.0;
@@ -173,7 +178,7 @@ void main() {
     float inBand = step(disc.w - band.x, vWorld.y) * step(vWorld.y, disc.w + band.y);
     shade = max(shade, inBand * (1.0 - smoothstep(0.3, 1.0, dot(d, d))));
   }
-  sun *= 1.0 - uShadowStrength * vShadowFade * shade;
+  sun *= 1.0 - uShadowStrength * clamp(vShadowFade, 0.0, 1.0) * shade;
 #endif
   vec3 color = base.rgb * (uAmbient + uSunColor * sun);
 #endif
@@ -662,6 +667,7 @@ void GlRenderer::makeLitProgram(int v) {
   p.keptScale = p.program.uniform("uKeptScale");
   p.keptOffset = p.program.uniform("uKeptOffset");
   p.cameraPos = p.program.uniform("uCameraPos");
+  p.cameraForward = p.program.uniform("uCameraForward");
   p.sunDirection = p.program.uniform("uSunDirection");
   p.fogDensity = p.program.uniform("uFogDensity");
   p.sunColor = p.program.uniform("uSunColor");
@@ -692,6 +698,7 @@ GlRenderer::LitProgram* GlRenderer::litProgram(int variant) {
     glUniform3fv(p.keptScale, 1, glm::value_ptr(keptScale_));
     glUniform3fv(p.keptOffset, 1, glm::value_ptr(keptOffset_));
     glUniform3fv(p.cameraPos, 1, glm::value_ptr(u.eye));
+    glUniform3fv(p.cameraForward, 1, glm::value_ptr(u.forward));
     glUniform3fv(p.sunDirection, 1, glm::value_ptr(u.sunDirection));
     glUniform3fv(p.sunColor, 1, glm::value_ptr(u.sunColor));
     glUniform3fv(p.ambient, 1, glm::value_ptr(u.ambient));
@@ -1060,6 +1067,7 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   trianglesSinceFlush_ = 0;
   const glm::mat4 viewProj = camera.projectionMatrix() * camera.viewMatrix();
   const glm::vec3 eye = camera.transform().position();
+  const glm::vec3 forward = camera.transform().forward();
   const float fogDensity = settings.fog() ? settings.fogDensity() : 0.0f;
   const DetailView detail = detailView(camera, static_cast<float>(vp.h), fogDensity);
   const auto planes = frustumPlanes(viewProj);
@@ -1088,11 +1096,13 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
       ++stats_.culled;
       continue;
     }
-    it.receives = shadowed && !it.unlit && it.depth - it.radius < shadowDistance_ && receivesShadow(it);
+    // How far ahead along the view, as the shader measures the shadow distance.
+    const float ahead = glm::dot(it.center - eye, forward);
+    it.receives = shadowed && !it.unlit && ahead - it.radius < shadowDistance_ && receivesShadow(it);
     // Only what is big beside the shadow distance is split there (the ground's patches): a thing a
     // few metres across costs more drawn twice than the lookups of its pixels past the distance,
     // where the shadow has faded out anyway.
-    it.beyond = it.depth + it.radius > shadowDistance_ && it.radius > kSplitRadius * shadowDistance_;
+    it.beyond = ahead + it.radius > shadowDistance_ && it.radius > kSplitRadius * shadowDistance_;
     (it.transparent ? transparent : opaque).push_back(i);
   }
 
@@ -1108,8 +1118,8 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   const glm::vec3 ambient = settings.ambientLight();
   const glm::vec3 fogColor = settings.fogColor();
   ++cameraPass_;
-  cameraUniforms_ = {viewProj,  eye, sunDir, sunColor, ambient, fogColor, sun ? sun->shadowStrength() : 0.0f,
-                     fogDensity};
+  cameraUniforms_ = {viewProj, eye,      forward,  sunDir, sunColor, ambient,
+                     fogColor, sun ? sun->shadowStrength() : 0.0f, fogDensity};
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glActiveTexture(GL_TEXTURE2);

@@ -136,7 +136,7 @@ class GlRenderer {
     GlProgram program;
     bool made = false;    // compiled (or tried: then program is not valid)
     int cameraPass = -1;  // the pass whose camera uniforms it holds
-    GLint viewProj = -1, shadowMatrix = -1, keptScale = -1, keptOffset = -1, cameraPos = -1, sunDirection = -1, fogDensity = -1;
+    GLint viewProj = -1, shadowMatrix = -1, keptScale = -1, keptOffset = -1, cameraPos = -1, cameraForward = -1, sunDirection = -1, fogDensity = -1;
     GLint sunColor = -1, ambient = -1, shadowStrength = -1, fogColor = -1;
     GLint joints = -1;
     GLint shadowDistance = -1, clipSign = -1, blobs = -1, blobCount = -1;
@@ -180,7 +180,7 @@ class GlRenderer {
   // program as the pass first uses it.
   struct CameraUniforms {
     glm::mat4 viewProj{1};
-    glm::vec3 eye{0}, sunDirection{0, -1, 0}, sunColor{0}, ambient{0}, fogColor{0};
+    glm::vec3 eye{0}, forward{0, 0, 1}, sunDirection{0, -1, 0}, sunColor{0}, ambient{0}, fogColor{0};
     float shadowStrength = 0, fogDensity = 0;
   } cameraUniforms_;
   int cameraPass_ = 0;
