@@ -1,12 +1,17 @@
 """The four kinds of traffic car, one top node each, origin on the ground under the middle of the
 car, facing +z: "car_hatchback" (3.8 m, red), "car_taxi" (4.4 m, black and yellow), "car_van"
 (5.0 m, white) and "car_bus" (9.0 m, blue city bus). Each has four child nodes "wheel", centred on
-their axles (along x), which the city spins.
+their axles (along x), which the city spins. A car's flat colours are baked into one palette (its
+body is one part and its glowing lamps the others), and its four wheels show one shared mesh, so a
+kind of car draws its bodies together and its wheels together.
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+import bpy
+from mathutils import Matrix
+
 import fmblend as fb
 
 fb.reset()
@@ -19,12 +24,18 @@ bumper = fb.material("carbumper", (0.15, 0.15, 0.16, 1), roughness=0.6)
 
 
 def wheels(car, width, length, radius):
-    """Four wheels under the joined body `car`, each a node of its own at its axle's middle."""
-    for x in (-width / 2 + 0.12, width / 2 - 0.12):
-        for z in (length / 2 - radius - 0.35, -length / 2 + radius + 0.35):
-            t = fb.cylinder("tyre", tyre, (x, radius, z), radius * 2, 0.24, axis="x", vertices=14)
-            h = fb.cylinder("hub", hub, (x * 1.02, radius, z), radius * 1.1, 0.2, axis="x", vertices=10)
-            fb.join("wheel", [t, h], parent=car)
+    """Four wheels under the body `car`, each a node of its own at its axle's middle, all showing
+    one mesh. The hub stands out of the tyre on both sides, so the same wheel serves either side."""
+    axles = [(x, radius, z) for x in (-width / 2 + 0.12, width / 2 - 0.12)
+             for z in (length / 2 - radius - 0.35, -length / 2 + radius + 0.35)]
+    t = fb.cylinder("tyre", tyre, axles[0], radius * 2, 0.24, axis="x", vertices=14)
+    h = fb.cylinder("hub", hub, axles[0], radius * 1.1, 0.25, axis="x", vertices=10)
+    first = fb.bake_colors(fb.join("wheel", [t, h], parent=car))
+    for at in axles[1:]:
+        other = bpy.data.objects.new("wheel", first.data)
+        bpy.context.scene.collection.objects.link(other)
+        other.parent = car
+        other.matrix_world = car.matrix_world @ Matrix.Translation(fb.P(*at))
 
 
 def lamps(parts, width, length, y):
@@ -44,7 +55,7 @@ def saloon(name, paint, width, length, roof_paint=None, sign=None):
     if sign is not None:
         parts.append(fb.box("sign", sign, (0, 1.9, -0.15), (0.7, 0.2, 0.3)))
     lamps(parts, width, length, 0.85)
-    wheels(fb.join(name, parts), width, length, r)
+    wheels(fb.bake_colors(fb.join(name, parts)), width, length, r)
 
 
 saloon("car_hatchback", fb.material("hatchbackpaint", (0.75, 0.12, 0.1, 1), roughness=0.3), 1.7, 3.8)
@@ -61,7 +72,7 @@ for x in (-w / 2 - 0.02, w / 2 + 0.02):
     parts.append(fb.box("sidewindow", glass, (x, 1.7, 1.4), (0.04, 0.6, 0.9)))
 parts.append(fb.box("stripe", fb.material("vanstripe", (0.1, 0.45, 0.8, 1)), (0, 1.0, -0.3), (w + 0.04, 0.18, l - 0.7)))
 lamps(parts, w, l, 0.8)
-wheels(fb.join("car_van", parts), w, l, 0.34)
+wheels(fb.bake_colors(fb.join("car_van", parts)), w, l, 0.34)
 
 # Bus: long and tall with a band of windows and a destination board.
 paint = fb.material("buspaint", (0.16, 0.42, 0.74, 1), roughness=0.4)
@@ -72,6 +83,6 @@ parts.append(fb.box("windscreen", glass, (0, 1.95, l / 2 + 0.02), (w - 0.3, 1.5,
 parts.append(fb.box("board", light, (0, 2.85, l / 2 + 0.03), (w - 0.6, 0.3, 0.04)))
 parts.append(fb.box("band", fb.material("busband", (0.95, 0.95, 0.92, 1)), (0, 1.1, 0), (w + 0.04, 0.3, l - 0.1)))
 lamps(parts, w, l, 0.9)
-wheels(fb.join("car_bus", parts), w, l, 0.5)
+wheels(fb.bake_colors(fb.join("car_bus", parts)), w, l, 0.5)
 
 fb.export(fb.output_path())
