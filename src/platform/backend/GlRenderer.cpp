@@ -428,8 +428,9 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &skyVao_);
   if (options_.shadowMapSize > 0) {
-    shadowFramebuffer_ = makeShadowMap(options_.shadowMapSize, GL_DEPTH_COMPONENT24, GL_UNSIGNED_INT, shadowTexture_);
-    // Sixteen bits are plenty for the kept map: its depth range is some 160 m, so 2.5 mm a step.
+    // Sixteen bits are plenty: the maps' depth ranges are some 130 and 160 m, so 2 to 2.5 mm a step,
+    // well under the lookup's bias; and each map is half the memory of a 24-bit one.
+    shadowFramebuffer_ = makeShadowMap(options_.shadowMapSize, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT, shadowTexture_);
     keptMapSize_ = static_cast<int>(std::lround(options_.shadowMapSize * kKeptMargin));
     keptFramebuffer_ = makeShadowMap(keptMapSize_, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT, keptTexture_);
     if (!shadowFramebuffer_) log_.warning("RENDER: the shadow map framebuffer is incomplete; drawing without shadows");
