@@ -429,10 +429,11 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
   glGenVertexArrays(1, &skyVao_);
   if (options_.shadowMapSize > 0) {
     // Sixteen bits are plenty: the maps' depth ranges are some 130 and 160 m, so 2 to 2.5 mm a step,
-    // well under the lookup's bias; and each map is half the memory of a 24-bit one.
+    // well under the lookup's bias.
     shadowFramebuffer_ = makeShadowMap(options_.shadowMapSize, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT, shadowTexture_);
-    keptMapSize_ = static_cast<int>(std::lround(options_.shadowMapSize * kKeptMargin));
-    keptFramebuffer_ = makeShadowMap(keptMapSize_, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT, keptTexture_);
+    // As many texels as the other over its larger box: still things' shadows come out a quarter
+    // coarser, for the memory of one 24-bit map between the two.
+    keptFramebuffer_ = makeShadowMap(options_.shadowMapSize, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT, keptTexture_);
     if (!shadowFramebuffer_) log_.warning("RENDER: the shadow map framebuffer is incomplete; drawing without shadows");
     // Without a kept map every caster goes into the other, and the lookups read it twice.
     if (!keptFramebuffer_) log_.warning("RENDER: the kept shadow map framebuffer is incomplete; drawing every caster each frame");
@@ -922,7 +923,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
     const bool holds = keptViewRadius_ == radius && keptLightDir_ == lightDir && off.x <= room && off.y <= room &&
                        off.z <= 2 * room;
     if (!holds) {
-      keptViewProj_ = lightBox(ls, radius * kKeptMargin, keptMapSize_, &keptCentre_);
+      keptViewProj_ = lightBox(ls, radius * kKeptMargin, options_.shadowMapSize, &keptCentre_);
       keptShadowMatrix_ = bias * keptViewProj_;
       keptPlanes_ = frustumPlanes(keptViewProj_);
       keptViewRadius_ = radius;
@@ -995,7 +996,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
       keptContents_.swap(shadowScratch_);
       for (std::size_t i : kept) items_[i].level = levelFor(items_[i], items_[i].cluster->coarseCasts ? coarse : detail);
       withTriangles(kept);
-      drawShadowMap(keptFramebuffer_, keptMapSize_, keptViewProj_, kept);
+      drawShadowMap(keptFramebuffer_, options_.shadowMapSize, keptViewProj_, kept);
     }
   }
   for (std::size_t i : casters)

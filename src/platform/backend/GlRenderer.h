@@ -198,7 +198,6 @@ class GlRenderer {
   // must cast at the level the view draws them at, over the view's own box, every frame it changes.
   GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
   GLuint keptTexture_ = 0, keptFramebuffer_ = 0;
-  int keptMapSize_ = 0;  // texels across: the kept box's texels are as fine as the other map's
   glm::mat4 shadowMatrix_{1}, keptShadowMatrix_{1};
   glm::vec3 keptScale_{1}, keptOffset_{0};  // the kept map's coordinates from the other's
   std::array<glm::vec4, 6> shadowPlanes_{};  // the shadow map's box, for what may receive shadows
