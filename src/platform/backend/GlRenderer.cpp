@@ -299,7 +299,8 @@ constexpr float kKeptMargin = 1.25f;
 GLuint makeShadowMap(int size, GLenum format, GLenum type, GLuint& texture) {
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), size, size, 0, GL_DEPTH_COMPONENT, type, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), size, size, 0, GL_DEPTH_COMPONENT, type,
+               nullptr);
   // Hardware comparison with linear filtering: a 2 x 2 percentage-closer filter for free.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -430,13 +431,17 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
   if (options_.shadowMapSize > 0) {
     // Sixteen bits are plenty: the maps' depth ranges are some 130 and 160 m, so 2 to 2.5 mm a step,
     // well under the lookup's bias.
-    shadowFramebuffer_ = makeShadowMap(options_.shadowMapSize, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT, shadowTexture_);
+    shadowFramebuffer_ =
+        makeShadowMap(options_.shadowMapSize, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT, shadowTexture_);
     // As many texels as the other over its larger box: still things' shadows come out a quarter
     // coarser, for the memory of one 24-bit map between the two.
-    keptFramebuffer_ = makeShadowMap(options_.shadowMapSize, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT, keptTexture_);
-    if (!shadowFramebuffer_) log_.warning("RENDER: the shadow map framebuffer is incomplete; drawing without shadows");
+    keptFramebuffer_ =
+        makeShadowMap(options_.shadowMapSize, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT, keptTexture_);
+    if (!shadowFramebuffer_)
+      log_.warning("RENDER: the shadow map framebuffer is incomplete; drawing without shadows");
     // Without a kept map every caster goes into the other, and the lookups read it twice.
-    if (!keptFramebuffer_) log_.warning("RENDER: the kept shadow map framebuffer is incomplete; drawing every caster each frame");
+    if (!keptFramebuffer_)
+      log_.warning("RENDER: the kept shadow map framebuffer is incomplete; drawing every caster each frame");
   }
 }
 
@@ -660,8 +665,8 @@ void GlRenderer::makeLitProgram(int v) {
       std::string("#define TEXTURED ") + (v & kTextured ? "1" : "0") + "\n#define SHADOWED " +
       (v & kShadowed ? "1" : "0") + "\n#define BLOBS " + (v & kBlobs ? "1" : "0") + "\n#define UNLIT " +
       (v & kUnlit ? "1" : "0") + "\n#define SKINNED " + (v & kSkinned ? "1" : "0") + "\n#define MAX_JOINTS " +
-      std::to_string(kMaxJoints) + "\n#define MAX_BLOBS " + std::to_string(kMaxBlobs) + "\n#define SHADOW_BIAS " +
-      std::to_string(kShadowLookupBias) + "\n";
+      std::to_string(kMaxJoints) + "\n#define MAX_BLOBS " + std::to_string(kMaxBlobs) +
+      "\n#define SHADOW_BIAS " + std::to_string(kShadowLookupBias) + "\n";
   p.program = GlProgram((defines + kLitVertex).c_str(), (defines + kLitFragment).c_str(), "scene", log_);
   if (!p.program.valid()) return;
   p.viewProj = p.program.uniform("uViewProj");
@@ -920,8 +925,8 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   if (keptFramebuffer_) {
     const glm::vec3 off = glm::abs(ls - keptCentre_);
     const float room = keptViewRadius_ * (kKeptMargin - 1);
-    const bool holds = keptViewRadius_ == radius && keptLightDir_ == lightDir && off.x <= room && off.y <= room &&
-                       off.z <= 2 * room;
+    const bool holds = keptViewRadius_ == radius && keptLightDir_ == lightDir && off.x <= room &&
+                       off.y <= room && off.z <= 2 * room;
     if (!holds) {
       keptViewProj_ = lightBox(ls, radius * kKeptMargin, options_.shadowMapSize, &keptCentre_);
       keptShadowMatrix_ = bias * keptViewProj_;
@@ -985,8 +990,9 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
     }
   };
   const auto withTriangles = [&](std::vector<std::size_t>& list) {
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](std::size_t i) { return items_[i].cluster->levels[items_[i].level].indexCount == 0; }),
+    list.erase(std::remove_if(
+                   list.begin(), list.end(),
+                   [&](std::size_t i) { return items_[i].cluster->levels[items_[i].level].indexCount == 0; }),
                list.end());
   };
   shadowsThisFrame_ = true;
@@ -994,7 +1000,8 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
     listed(shadowScratch_, keptViewProj_, kept, false);
     if (shadowScratch_ != keptContents_) {
       keptContents_.swap(shadowScratch_);
-      for (std::size_t i : kept) items_[i].level = levelFor(items_[i], items_[i].cluster->coarseCasts ? coarse : detail);
+      for (std::size_t i : kept)
+        items_[i].level = levelFor(items_[i], items_[i].cluster->coarseCasts ? coarse : detail);
       withTriangles(kept);
       drawShadowMap(keptFramebuffer_, options_.shadowMapSize, keptViewProj_, kept);
     }
@@ -1120,8 +1127,9 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   const glm::vec3 ambient = settings.ambientLight();
   const glm::vec3 fogColor = settings.fogColor();
   ++cameraPass_;
-  cameraUniforms_ = {viewProj, eye,      forward,  sunDir, sunColor, ambient,
-                     fogColor, sun ? sun->shadowStrength() : 0.0f, fogDensity};
+  cameraUniforms_ = {viewProj,  eye,     forward,  sunDir,
+                     sunColor,  ambient, fogColor, sun ? sun->shadowStrength() : 0.0f,
+                     fogDensity};
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glActiveTexture(GL_TEXTURE2);

@@ -136,7 +136,8 @@ class GlRenderer {
     GlProgram program;
     bool made = false;    // compiled (or tried: then program is not valid)
     int cameraPass = -1;  // the pass whose camera uniforms it holds
-    GLint viewProj = -1, shadowMatrix = -1, keptScale = -1, keptOffset = -1, cameraPos = -1, cameraForward = -1, sunDirection = -1, fogDensity = -1;
+    GLint viewProj = -1, shadowMatrix = -1, keptScale = -1, keptOffset = -1, cameraPos = -1,
+          cameraForward = -1, sunDirection = -1, fogDensity = -1;
     GLint sunColor = -1, ambient = -1, shadowStrength = -1, fogColor = -1;
     GLint joints = -1;
     GLint shadowDistance = -1, clipSign = -1, blobs = -1, blobCount = -1;
@@ -199,7 +200,7 @@ class GlRenderer {
   GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
   GLuint keptTexture_ = 0, keptFramebuffer_ = 0;
   glm::mat4 shadowMatrix_{1}, keptShadowMatrix_{1};
-  glm::vec3 keptScale_{1}, keptOffset_{0};  // the kept map's coordinates from the other's
+  glm::vec3 keptScale_{1}, keptOffset_{0};   // the kept map's coordinates from the other's
   std::array<glm::vec4, 6> shadowPlanes_{};  // the shadow map's box, for what may receive shadows
   std::array<glm::vec4, 6> keptPlanes_{};
   glm::mat4 keptViewProj_{1};
