@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,22 @@ TEST_F(AudioFileTest, AFileCutShortPlaysSilenceForTheRestAndSaysSo) {
   EXPECT_EQ(s.size(), clip->sampleCount());
   EXPECT_TRUE(engine_.log().containsSinceMark("cut.ogg")) << "the decode error names the file";
   EXPECT_EQ(s.back(), 0.0f) << "what cannot be decoded is silence";
+}
+
+// The bytes are read again on first use: a file gone since it was opened plays silence, and says so.
+TEST_F(AudioFileTest, AFileGoneBeforeItsFirstUsePlaysSilenceAndSaysSo) {
+  const fs::path click = committed("audio/click.ogg");
+  ASSERT_FALSE(click.empty());
+  const fs::path copy = write("click.ogg", bytesOf(click));
+  auto clip = AudioFile::loadOgg("click", copy, engine_.log());
+  ASSERT_TRUE(clip);
+  fs::remove(copy);
+  engine_.log().mark();
+  const auto& s = clip->samples();
+  ASSERT_EQ(s.size(), clip->sampleCount());
+  EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float v) { return v == 0.0f; }));
+  EXPECT_TRUE(engine_.log().containsSinceMark(copy.string() + " (clip \"click\"): can no longer be read"));
+  EXPECT_TRUE(engine_.log().containsSinceMark("playing silence"));
 }
 
 TEST_F(AudioFileTest, ChannelsAreMixedToMono) {

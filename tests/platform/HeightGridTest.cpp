@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <thread>
 #include <vector>
@@ -88,10 +89,16 @@ TEST(HeightGridTest, RegionsCoverTheGridWithTheSameEdgeData) {
     int count = 0, vstride = 0, rstride = 0, rfaces = 0;
     region->getMeshInterface()->getLockedReadOnlyVertexIndexBase(&verts, count, type, vstride, &idx, rstride,
                                                                  rfaces, itype);
+    // Vertex k of triangle t, in whichever width Bullet was given the numbers.
+    auto vertexOf = [&](int t, int k) {
+      const unsigned char* tri = idx + t * rstride;
+      const int n = itype == PHY_SHORT ? reinterpret_cast<const std::uint16_t*>(tri)[k]
+                                       : reinterpret_cast<const int*>(tri)[k];
+      return reinterpret_cast<const float*>(verts + n * vstride);
+    };
     for (int t = 0; t < rfaces; ++t, ++triangles) {
-      const int* tri = reinterpret_cast<const int*>(idx + t * rstride);
-      const glm::ivec2 a = sampleOf(reinterpret_cast<const float*>(verts + tri[0] * vstride));
-      const glm::ivec2 b = sampleOf(reinterpret_cast<const float*>(verts + tri[1] * vstride));
+      const glm::ivec2 a = sampleOf(vertexOf(t, 0));
+      const glm::ivec2 b = sampleOf(vertexOf(t, 1));
       // The uncut mesh numbers triangles cell by cell, lower (second vertex straight north) first.
       const int wholeIndex = 2 * (a.y * (nx - 1) + a.x) + (b.x == a.x ? 0 : 1);
       const btTriangleInfo* expected = reference.find(wholeIndex);

@@ -251,10 +251,10 @@ TEST_F(UiRendererTest, OwnPicturesFindRoomInAFullAtlasFromTheNextFrame) {
   UiAtlas atlas(textures);
   atlas.beginFrame();
   // Pictures that with their borders take a quarter of the atlas's width each: rows of four fill it
-  // to the last pixel.
+  // to the last pixel. Seven fill it at its first height, fifteen more once it has doubled.
   constexpr int kSide = UiAtlas::kSize / 4 - 2 * UiAtlas::kBorder;
   std::vector<TexturePtr> big;
-  for (int k = 0; k < 20; ++k) {
+  for (int k = 0; k < 24; ++k) {
     big.push_back(std::make_shared<Texture>("big" + std::to_string(k), kSide, kSide));
     atlas.find(big.back());
   }
@@ -271,6 +271,34 @@ TEST_F(UiRendererTest, OwnPicturesFindRoomInAFullAtlasFromTheNextFrame) {
   for (const TexturePtr& t : big) atlas.find(t);
   for (int frame = 0; frame <= UiAtlas::kFramesBetweenClears; ++frame) atlas.beginFrame();
   EXPECT_EQ(atlas.own(&key, 64, 64, shadow).rect, next.rect);
+}
+
+// The shared texture starts at half its height and doubles when a picture does not fit: the
+// pictures move over to the doubled one, and the old one stays for the draws already made from it
+// until the next frame.
+TEST_F(UiRendererTest, AtlasDoublesWhenFullAndKeepsTheOldTextureToTheEndOfTheFrame) {
+  GlTextureCache textures;
+  UiAtlas atlas(textures);
+  atlas.beginFrame();
+  // A quarter of the width each with their borders: the white square and three beside it, then
+  // four, fill the first height.
+  constexpr int kSide = UiAtlas::kSize / 4 - 2 * UiAtlas::kBorder;
+  std::vector<TexturePtr> pictures;
+  auto add = [&] {
+    pictures.push_back(std::make_shared<Texture>("pic" + std::to_string(pictures.size()), kSide, kSide));
+    return atlas.find(pictures.back());
+  };
+  const UiAtlas::Region first = add();
+  EXPECT_FLOAT_EQ(first.rect.w, static_cast<float>(kSide) / UiAtlas::kFirstHeight);
+  for (int k = 1; k < 7; ++k) EXPECT_EQ(add().texture, first.texture) << "picture " << k;
+  const UiAtlas::Region grown = add();
+  EXPECT_NE(grown.texture, first.texture);
+  EXPECT_FLOAT_EQ(grown.rect.w, static_cast<float>(kSide) / UiAtlas::kSize);
+  EXPECT_TRUE(glIsTexture(first.texture)) << "this frame's draws may still read it";
+  EXPECT_EQ(atlas.find(pictures.front()).texture, grown.texture);
+  atlas.beginFrame();
+  EXPECT_FALSE(glIsTexture(first.texture));
+  EXPECT_TRUE(glIsTexture(grown.texture));
 }
 
 TEST_F(UiRendererTest, CanvasScalesWithTheWindow) {

@@ -99,8 +99,8 @@ Decoded decodeOgg(const std::vector<unsigned char>& bytes) {
 }
 
 std::shared_ptr<AudioClip> loadOgg(const std::string& name, const std::filesystem::path& path, Log& log) {
-  auto bytes = std::make_shared<std::vector<unsigned char>>();
-  if (!readFile(path, *bytes)) {
+  std::vector<unsigned char> bytes;
+  if (!readFile(path, bytes)) {
     log.error("AUDIO: cannot load " + path.string() + " (clip \"" + name +
               "\"): no such file; playing silence");
     return nullptr;
@@ -109,26 +109,30 @@ std::shared_ptr<AudioClip> loadOgg(const std::string& name, const std::filesyste
   int rate = 0;
   unsigned int length = 0;
   {
-    Stream s(*bytes, code);
+    Stream s(bytes, code);
     if (s.v) {
       rate = static_cast<int>(stb_vorbis_get_info(s.v).sample_rate);
       length = stb_vorbis_stream_length_in_samples(s.v);
     }
   }
   if (rate <= 0 || length == 0) {
-    const std::string why = bytes->empty() ? "the file is empty"
-                            : code         ? openError(code)
-                                           : "no samples in it";
+    const std::string why = bytes.empty() ? "the file is empty" : code ? openError(code) : "no samples in it";
     log.error("AUDIO: cannot load " + path.string() + " (clip \"" + name + "\"): " + why +
               "; playing silence");
     return nullptr;
   }
-  const std::string where = path.string();
+  // The file is read again when the clip is first played rather than kept: most clips of a run
+  // never play, and in the browser the file system already holds the bytes in memory.
   return std::make_shared<AudioClip>(
-      name, rate, static_cast<std::size_t>(length), [bytes, where, name, &log, length]() {
-        Decoded d = decodeOgg(*bytes);
+      name, rate, static_cast<std::size_t>(length), [path, name, &log, length]() {
+        std::vector<unsigned char> again;
+        Decoded d;
+        if (!readFile(path, again) || again.empty())
+          d.error = "can no longer be read";
+        else
+          d = decodeOgg(again);
         if (!d.error.empty() || d.samples.size() < length)
-          log.error("AUDIO: " + where + " (clip \"" + name + "\"): " +
+          log.error("AUDIO: " + path.string() + " (clip \"" + name + "\"): " +
                     (d.error.empty() ? "breaks off after " + std::to_string(d.samples.size()) + " of " +
                                            std::to_string(length) + " samples"
                                      : d.error) +

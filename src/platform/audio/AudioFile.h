@@ -1,6 +1,7 @@
 // Audio files as clips: Ogg Vorbis, decoded with stb_vorbis (channels mixed down to mono, the
-// clips' format). Opening reads the headers and the length only; the samples are decoded when a
-// backend first asks for them (AudioClip's decoder), so a headless run never decodes the music.
+// clips' format). Opening reads the file for its headers and length and keeps nothing of it; the
+// file is read again and decoded when a backend first asks for the samples (AudioClip's decoder),
+// so a headless run never decodes the music. A file gone by then plays as silence, said in the log.
 //
 // A missing, unreadable or broken file logs an error naming it ("AUDIO: cannot load ...; playing
 // silence") and gives no clip, or silence for the part that cannot be decoded; it never stops the game.

@@ -11,15 +11,26 @@ constexpr int kWhiteSide = 8;
 }  // namespace
 
 UiAtlas::UiAtlas(GlTextureCache& textures) : textures_(textures) {
+  makeTexture(kFirstHeight);
+  clear();
+}
+
+UiAtlas::~UiAtlas() {
+  if (texture_) glDeleteTextures(1, &texture_);
+  if (!retired_.empty()) glDeleteTextures(static_cast<GLsizei>(retired_.size()), retired_.data());
+}
+
+void UiAtlas::makeTexture(int height) {
+  height_ = height;
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   // All levels in one allocation where the driver can: made level by level the atlas took 6.6 ms of
   // the start on Mesa's software rasteriser, in one go 3.4 ms.
   if (hasTextureStorage())
-    glTexStorage2D(GL_TEXTURE_2D, kMipLevels + 1, GL_RGBA8, kSize, kSize);
+    glTexStorage2D(GL_TEXTURE_2D, kMipLevels + 1, GL_RGBA8, kSize, height);
   else
     for (int level = 0; level <= kMipLevels; ++level)
-      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, kSize >> level, kSize >> level, 0, GL_RGBA,
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, kSize >> level, height >> level, 0, GL_RGBA,
                    GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kMipLevels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -27,11 +38,6 @@ UiAtlas::UiAtlas(GlTextureCache& textures) : textures_(textures) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
-  clear();
-}
-
-UiAtlas::~UiAtlas() {
-  if (texture_) glDeleteTextures(1, &texture_);
 }
 
 void UiAtlas::clear() {
@@ -48,6 +54,10 @@ void UiAtlas::clear() {
 }
 
 void UiAtlas::beginFrame() {
+  if (!retired_.empty()) {
+    glDeleteTextures(static_cast<GLsizei>(retired_.size()), retired_.data());
+    retired_.clear();
+  }
   if (emptySoon_ || (full_ && framesSinceClear_ >= kFramesBetweenClears)) clear();
   ++framesSinceClear_;
 }
@@ -68,8 +78,10 @@ UiAtlas::Region UiAtlas::find(const TexturePtr& texture) {
   Entry e;
   e.owner = texture;
   e.revision = texture->revision();
-  if (!insert(texture->width(), texture->height(), texture->pixels().data(), e.region))
-    return {textures_.texture(texture), {0, 0, 1, 1}};
+  const auto put = [&] {
+    return insert(texture->width(), texture->height(), texture->pixels().data(), e.region);
+  };
+  if (!put() && !(grow() && put())) return {textures_.texture(texture), {0, 0, 1, 1}};
   return (entries_[texture.get()] = e).region;
 }
 
@@ -79,21 +91,39 @@ UiAtlas::Region UiAtlas::own(const void* key, int width, int height, const std::
     own_.push_back({key, width, height, rgba});
   Entry e;
   if (insert(width, height, rgba.data(), e.region)) return (entries_[key] = e).region;
+  // Doubling places every own picture, this one among them.
+  if (grow())
+    if (auto it = entries_.find(key); it != entries_.end()) return it->second.region;
   // No room: plain this frame, and the atlas starts again at the next with its own pictures first
   // (emptying it now would move what this frame has already drawn from it).
   emptySoon_ = true;
   return white_;
 }
 
+bool UiAtlas::grow() {
+  if (height_ >= kSize) return false;
+  // Filled again from empty, own pictures first; what this frame has already drawn from the old
+  // texture still reads it until the next frame.
+  retired_.push_back(texture_);
+  makeTexture(kSize);
+  clear();
+  return true;
+}
+
+bool UiAtlas::fits(int w, int h) const {
+  const int y = shelfX_ + w > kSize ? shelfY_ + shelfHeight_ : shelfY_;
+  return w <= kSize && y + h <= height_;
+}
+
 bool UiAtlas::insert(int width, int height, const std::uint8_t* rgba, Region& region) {
   const int w = width + 2 * kBorder, h = height + 2 * kBorder;
+  if (!fits(w, h)) {
+    full_ = true;
+    return false;
+  }
   if (shelfX_ + w > kSize) {
     shelfY_ += shelfHeight_;
     shelfX_ = shelfHeight_ = 0;
-  }
-  if (w > kSize || shelfY_ + h > kSize) {
-    full_ = true;
-    return false;
   }
   // The picture with its edge pixels repeated out over the border.
   std::vector<std::uint8_t> padded(static_cast<std::size_t>(w) * h * 4);
@@ -114,13 +144,14 @@ bool UiAtlas::insert(int width, int height, const std::uint8_t* rgba, Region& re
   for (int level = 1; level <= kMipLevels; ++level) {
     padded = GlTextureCache::halve(padded.data(), mw, mh, mw, mh);
     glTexSubImage2D(GL_TEXTURE_2D, level, std::min(shelfX_ >> level, (kSize >> level) - mw),
-                    std::min(shelfY_ >> level, (kSize >> level) - mh), mw, mh, GL_RGBA, GL_UNSIGNED_BYTE,
+                    std::min(shelfY_ >> level, (height_ >> level) - mh), mw, mh, GL_RGBA, GL_UNSIGNED_BYTE,
                     padded.data());
   }
   // Rows are stored top row first, at v = 0 as in a texture of the picture's own.
   region.texture = texture_;
-  region.rect = {static_cast<float>(shelfX_ + kBorder) / kSize, static_cast<float>(shelfY_ + kBorder) / kSize,
-                 static_cast<float>(width) / kSize, static_cast<float>(height) / kSize};
+  region.rect = {static_cast<float>(shelfX_ + kBorder) / kSize,
+                 static_cast<float>(shelfY_ + kBorder) / height_, static_cast<float>(width) / kSize,
+                 static_cast<float>(height) / height_};
   shelfX_ += w;
   shelfHeight_ = std::max(shelfHeight_, h);
   return true;

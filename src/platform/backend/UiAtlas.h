@@ -8,6 +8,12 @@
 // copied again. When the atlas is full the picture that did not fit draws from its own texture,
 // and a few seconds later the atlas starts empty and fills again with what is drawn then (not at
 // once: a screen with more pictures than fit would copy them all in every frame).
+//
+// The texture starts half as tall as it may grow (a driving screen's pictures take a quarter of
+// the full size, and a software rasteriser keeps every texel of it in memory): when a picture
+// does not fit, the atlas doubles to its full height and fills again from empty, as after an
+// emptying. Heights are powers of two, so that a picture's texels sit at the same texture
+// coordinates, to the bit, at either height.
 #pragma once
 
 #include "platform/backend/GlApi.h"
@@ -25,7 +31,8 @@ namespace fm {
 
 class UiAtlas {
  public:
-  static constexpr int kSize = 1024;
+  static constexpr int kSize = 1024;  // pixels across, and the most it grows to down
+  static constexpr int kFirstHeight = kSize / 2;
   static constexpr int kMaxSide = 256;
   static constexpr int kBorder = 4;  // two mipmap levels down it is still a pixel
   static constexpr int kMipLevels = 2;
@@ -60,10 +67,17 @@ class UiAtlas {
   };
   // Copies the picture in; false when it does not fit.
   bool insert(int width, int height, const std::uint8_t* rgba, Region& region);
+  bool fits(int w, int h) const;
+  // Doubles a texture not yet at its full height and empties it; false at the full height.
+  bool grow();
+  void makeTexture(int height);
   void clear();
 
   GlTextureCache& textures_;
   GLuint texture_ = 0;
+  int height_ = kFirstHeight;
+  // Textures left by a doubling: this frame's draws may still come from them.
+  std::vector<GLuint> retired_;
   std::unordered_map<const void*, Entry> entries_;
   struct OwnPicture {
     const void* key;

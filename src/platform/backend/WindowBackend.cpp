@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include "platform/backend/GlApi.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <iostream>
@@ -187,6 +188,12 @@ void WindowBackend::present(Engine& engine) {
   }
   framePending_ = true;
   if (!holdsFrames_) showFrame();
+  // A scene load leaves megabytes freed in the heap (the old scene, the new one's building and
+  // uploaded copies, the worker threads' scratch), much of it in pages that hold nothing else.
+  if (sceneLoadsSeen_ != engine.sceneLoads()) {
+    sceneLoadsSeen_ = engine.sceneLoads();
+    framesToTrim_ = std::max(framesToTrim_, kTrimAfterLoad);
+  }
   if (framesToTrim_ > 0 && --framesToTrim_ == 0) SdlWindow::returnFreedMemory();
   // The first picture goes out before the sound device is opened (about 6 ms) and the first sound
   // is made (the menu's music decodes its first seconds): the first frame need not wait for them.

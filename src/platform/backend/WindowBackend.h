@@ -101,7 +101,10 @@ class WindowBackend : public Backend {
   bool audioPending_ = false;                  // waiting for the first input to start the sound
   bool audioAfterFirstFrame_ = false;          // the sound device opens once the first frame is out
   static constexpr int kTrimAfterResize = 30;  // frames
+  // The first frame of a scene uploads its meshes and drops their copies; the old scene is gone.
+  static constexpr int kTrimAfterLoad = 2;  // frames
   int framesToTrim_ = 0;
+  int sceneLoadsSeen_ = 0;
   bool presentedOnce_ = false;
   int screenshotCount_ = 0;
 };

@@ -282,6 +282,7 @@ void Engine::completeSceneLoad() {
   delayedDestroys_.clear();
   removeDestroyed();
   sceneIndex_ = index;
+  ++sceneLoads_;
   BuildScope scope(*this);
   scenes_[index](*this);
 }

@@ -131,6 +131,8 @@ class Engine {
   bool sceneLoadPending() const { return pendingScene_.has_value(); }
   // Index of the scene being played (-1 before any).
   int sceneIndex() const { return sceneIndex_; }
+  // Scene loads completed so far (a reload of the same scene counts).
+  int sceneLoads() const { return sceneLoads_; }
   void registerResource(std::string name, Template source);
   const Template* findResource(std::string_view name) const;
 
@@ -256,6 +258,7 @@ class Engine {
   std::map<std::string, Template, std::less<>> resources_;
   std::optional<int> pendingScene_;
   int sceneIndex_ = -1;
+  int sceneLoads_ = 0;
   int buildDepth_ = 0;
   std::uint64_t nextSerial_ = 1;
   std::size_t objectCount_ = 0;

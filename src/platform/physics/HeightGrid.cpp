@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "platform/core/ParallelFor.h"
 
@@ -72,12 +73,21 @@ struct HeightGrid::Region {
     const int row = cellsX + 1;
     for (int k = 0; k < cellsZ; ++k)
       for (int i = 0; i < cellsX; ++i) {
-        const int a = k * row + i, b = a + 1, c = a + row, d = c + 1;
+        const auto a = static_cast<std::uint16_t>(k * row + i), b = static_cast<std::uint16_t>(a + 1),
+                   c = static_cast<std::uint16_t>(a + row), d = static_cast<std::uint16_t>(c + 1);
         indices.insert(indices.end(), {a, c, d, a, d, b});
       }
-    array = std::make_unique<btTriangleIndexVertexArray>(
-        static_cast<int>(indices.size() / 3), indices.data(), 3 * static_cast<int>(sizeof(int)),
-        static_cast<int>(positions.size() / 3), positions.data(), 3 * static_cast<int>(sizeof(float)));
+    btIndexedMesh mesh;
+    mesh.m_numTriangles = static_cast<int>(indices.size() / 3);
+    mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
+    mesh.m_triangleIndexStride = 3 * static_cast<int>(sizeof(std::uint16_t));
+    mesh.m_numVertices = static_cast<int>(positions.size() / 3);
+    mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(positions.data());
+    mesh.m_vertexStride = 3 * static_cast<int>(sizeof(float));
+    mesh.m_indexType = PHY_SHORT;
+    mesh.m_vertexType = PHY_FLOAT;
+    array = std::make_unique<btTriangleIndexVertexArray>();
+    array->addIndexedMesh(mesh, PHY_SHORT);
     shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
     fillEdges();
     shape->setTriangleInfoMap(&edges);
@@ -137,7 +147,7 @@ struct HeightGrid::Region {
   glm::vec3 s;
   int i0, k0, cellsX, cellsZ;
   std::vector<float> positions;
-  std::vector<int> indices;
+  std::vector<std::uint16_t> indices;  // a region has at most 256 x 256 vertices
   std::unique_ptr<btTriangleIndexVertexArray> array;
   std::unique_ptr<btBvhTriangleMeshShape> shape;
   btTriangleInfoMap edges;
@@ -154,7 +164,7 @@ HeightGrid::HeightGrid(int samplesX, int samplesZ, float spacing, std::vector<fl
       samplesX_(samplesX),
       samplesZ_(samplesZ),
       spacing_(spacing),
-      regionCells_(std::max(1, regionCells)) {
+      regionCells_(std::clamp(regionCells, 1, kMaxRegionCells)) {
   valid_ = samplesX_ >= 2 && samplesZ_ >= 2 && spacing_ > 0 &&
            heights_.size() == static_cast<std::size_t>(samplesX_) * static_cast<std::size_t>(samplesZ_);
   if (valid_) {

@@ -28,6 +28,8 @@ namespace fm {
 class HeightGrid {
  public:
   static constexpr int kRegionCells = 64;
+  // A region's vertices are numbered in 16 bits (half the memory of Bullet's usual 32).
+  static constexpr int kMaxRegionCells = 255;
   HeightGrid(int samplesX, int samplesZ, float spacing, std::vector<float> heights,
              int regionCells = kRegionCells);
   ~HeightGrid();
