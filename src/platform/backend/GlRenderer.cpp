@@ -433,15 +433,9 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
     // well under the lookup's bias.
     shadowFramebuffer_ =
         makeShadowMap(options_.shadowMapSize, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT, shadowTexture_);
-    // As many texels as the other over its larger box: still things' shadows come out a quarter
-    // coarser, for the memory of one 24-bit map between the two.
-    keptFramebuffer_ =
-        makeShadowMap(options_.shadowMapSize, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT, keptTexture_);
     if (!shadowFramebuffer_)
       log_.warning("RENDER: the shadow map framebuffer is incomplete; drawing without shadows");
-    // Without a kept map every caster goes into the other, and the lookups read it twice.
-    if (!keptFramebuffer_)
-      log_.warning("RENDER: the kept shadow map framebuffer is incomplete; drawing every caster each frame");
+    keptPossible_ = shadowFramebuffer_ != 0;
   }
 }
 
@@ -922,7 +916,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
 
   // The kept box stays while the view's sphere is inside it (its depth range is twice its radius
   // each way, as the view's).
-  if (keptFramebuffer_) {
+  if (keptPossible_) {
     const glm::vec3 off = glm::abs(ls - keptCentre_);
     const float room = keptViewRadius_ * (kKeptMargin - 1);
     const bool holds = keptViewRadius_ == radius && keptLightDir_ == lightDir && off.x <= room &&
@@ -935,19 +929,6 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
       keptLightDir_ = lightDir;
     }
   }
-  // The kept map's coordinates from the other's: both boxes share the light's axes, so one is the
-  // other scaled and moved, each axis on its own. The shader takes the lookup's depth bias off
-  // the other map's coordinates, and takes the same off the kept map's.
-  if (keptFramebuffer_) {
-    const glm::mat4 between = keptShadowMatrix_ * glm::inverse(shadowMatrix_);
-    keptScale_ = glm::vec3(between[0][0], between[1][1], between[2][2]);
-    const glm::vec3 bias(0, 0, kShadowLookupBias);
-    keptOffset_ = keptScale_ * bias + glm::vec3(between[3]) - bias;
-  } else {
-    keptScale_ = glm::vec3(1);
-    keptOffset_ = glm::vec3(0);
-  }
-
   // Patches cast at the level the view draws them at, so the ground meets its own shadow; those
   // whose coarser levels keep their outline cast coarser still (a block's shadow on the street
   // looks the same from its plain stand-in, for a few dozen triangles instead of thousands). Only
@@ -961,7 +942,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     Item& it = items_[i];
     if (!it.castShadows || !it.cluster->castsShadows) continue;
-    const bool keepable = keptFramebuffer_ && it.still && it.skin < 0 &&
+    const bool keepable = keptPossible_ && it.still && it.skin < 0 &&
                           (it.cluster->coarseCasts || it.cluster->levels.size() < 2);
     if (keepable ? !sphereVisible(keptPlanes_, it.center, it.radius)
                  : !sphereVisible(shadowPlanes_, it.center, it.radius))
@@ -996,7 +977,26 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
                list.end());
   };
   shadowsThisFrame_ = true;
-  if (keptFramebuffer_) {
+  if (!kept.empty() && !keptFramebuffer_) {
+    // Made when something still first casts into it, and let go at a scene's load (see render):
+    // offroad's ground casts at the view's levels, so a drive there has nothing to keep. As many
+    // texels as the other map over its larger box: still things' shadows come out a quarter
+    // coarser, for the memory of one 24-bit map between the two.
+    keptFramebuffer_ =
+        makeShadowMap(options_.shadowMapSize, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT, keptTexture_);
+    if (!keptFramebuffer_) {
+      log_.warning("RENDER: the kept shadow map framebuffer is incomplete; drawing every caster each frame");
+      glDeleteTextures(1, &keptTexture_);
+      keptTexture_ = 0;
+      keptPossible_ = false;
+      for (std::size_t i : kept)
+        if (sphereVisible(shadowPlanes_, items_[i].center, items_[i].radius)) casters.push_back(i);
+      kept.clear();
+    }
+    keptContents_.clear();
+  }
+  keptInUse_ = keptFramebuffer_ && !kept.empty();
+  if (keptInUse_) {
     listed(shadowScratch_, keptViewProj_, kept, false);
     if (shadowScratch_ != keptContents_) {
       keptContents_.swap(shadowScratch_);
@@ -1006,6 +1006,20 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
       drawShadowMap(keptFramebuffer_, options_.shadowMapSize, keptViewProj_, kept);
     }
   }
+  // The kept map's coordinates from the other's: both boxes share the light's axes, so one is the
+  // other scaled and moved, each axis on its own. The shader takes the lookup's depth bias off
+  // the other map's coordinates, and takes the same off the kept map's. With nothing kept both
+  // lookups read the other map.
+  if (keptInUse_) {
+    const glm::mat4 between = keptShadowMatrix_ * glm::inverse(shadowMatrix_);
+    keptScale_ = glm::vec3(between[0][0], between[1][1], between[2][2]);
+    const glm::vec3 bias(0, 0, kShadowLookupBias);
+    keptOffset_ = keptScale_ * bias + glm::vec3(between[3]) - bias;
+  } else {
+    keptScale_ = glm::vec3(1);
+    keptOffset_ = glm::vec3(0);
+  }
+
   for (std::size_t i : casters)
     items_[i].level = levelFor(items_[i], items_[i].cluster->coarseCasts ? coarse : detail);
   withTriangles(casters);
@@ -1043,6 +1057,14 @@ void GlRenderer::drawShadowMap(GLuint framebuffer, int size, const glm::mat4& li
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_SCISSOR_TEST);
   glCullFace(GL_BACK);
+}
+
+void GlRenderer::releaseKeptShadowMap() {
+  if (keptFramebuffer_) glDeleteFramebuffers(1, &keptFramebuffer_);
+  if (keptTexture_) glDeleteTextures(1, &keptTexture_);
+  keptFramebuffer_ = keptTexture_ = 0;
+  keptContents_.clear();
+  keptInUse_ = false;
 }
 
 void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetSize, GLuint framebuffer) {
@@ -1133,7 +1155,7 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, keptFramebuffer_ ? keptTexture_ : shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, keptInUse_ ? keptTexture_ : shadowTexture_);
   drawItems(opaque, false, true);
 
   if (camera.clear() == CameraClear::Sky) {
@@ -1176,6 +1198,10 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   std::uint64_t& slot = frameStamps_[frameCount_++ % kStillFrames];
   stillBefore_ = slot;
   slot = Transform::latestStamp();
+  if (sceneLoadsSeen_ != engine.sceneLoads()) {
+    sceneLoadsSeen_ = engine.sceneLoads();
+    releaseKeptShadowMap();
+  }
   receiverVariant_ = 0;
   blobs_.clear();
   if (!valid_) return;

@@ -159,6 +159,8 @@ class GlRenderer {
   // Clears a shadow map and draws `casters` into it, seen through `lightViewProj`.
   void drawShadowMap(GLuint framebuffer, int size, const glm::mat4& lightViewProj,
                      const std::vector<std::size_t>& casters);
+  // Frees the kept map's memory until something still casts again (a scene's load).
+  void releaseKeptShadowMap();
   void renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetSize, GLuint framebuffer);
   DetailView detailView(const Camera& camera, float viewportHeight, float fogDensity) const;
   std::size_t levelFor(const Item& item, const DetailView& view) const;
@@ -207,6 +209,9 @@ class GlRenderer {
   glm::vec3 keptCentre_{0};  // in the light's axes
   glm::vec3 keptLightDir_{0};
   float keptViewRadius_ = 0;  // the view's sphere the kept box was made around (0: none yet)
+  bool keptPossible_ = false;  // false without shadow maps, or when the kept one cannot be made
+  bool keptInUse_ = false;     // this frame's lookups read the kept map
+  int sceneLoadsSeen_ = -1;
   bool shadowsThisFrame_ = false;
   // What each map holds: the light's box and every caster's mesh part and pose (in the per-frame
   // map its level and a skinned one's joints too). A frame whose list is the same draws nothing
