@@ -6,6 +6,7 @@
 #include "WindowTestSupport.h"
 #include "platform/backend/GlTextureCache.h"
 #include "platform/backend/UiAtlas.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/Button.h"
@@ -145,6 +146,13 @@ TEST_F(UiRendererTest, SlicedPanelsKeepTheirCornersAndCastASoftShadow) {
   EXPECT_GT(further, below);
   EXPECT_EQ(p.atScreen(600, 440), glm::ivec3(255));
   EXPECT_EQ(p.atScreen(600, 200), glm::ivec3(255));
+  // The low tier leaves the soft shadows out; the panel itself stays as it was.
+  RenderQuality::of(*engine).setTier(QualityTier::Low);
+  runFrames(1);
+  const Picture low = capture();
+  EXPECT_EQ(low.atScreen(600, 292), glm::ivec3(255));
+  EXPECT_TRUE(isMagenta(low.atScreen(340, 303)));
+  EXPECT_FALSE(isMagenta(low.atScreen(302, 302)));
 }
 
 // A sliced picture's middle is drawn in one plain colour when it is one colour (the panel's tint

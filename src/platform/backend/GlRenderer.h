@@ -182,6 +182,7 @@ class GlRenderer {
   GlProgram depthSkinned_;
   glm::mat4 depthViewProj_{1};
   GlProgram sky_;
+  GlProgram present_;  // the scaled picture onto the window
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
   GLuint skyVao_ = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/backend/GlStream.h"
 #include "platform/core/Engine.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Image.h"
@@ -210,7 +211,7 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
     }
   }
   if (color.a <= 0 || rect.size.x <= 0 || rect.size.y <= 0) return;
-  if (image.dropShadow() > 0) addShadow(image, rect, color.a);
+  if (image.dropShadow() > 0 && dropShadows_) addShadow(image, rect, color.a);
   TexturePtr sprite;
   if (!image.sprite().empty()) sprite = TextureLibrary::of(engine).find(image.sprite(), &engine.log());
   const UiAtlas::Region picture = atlas_.find(sprite);
@@ -405,6 +406,7 @@ void UiRenderer::render(Engine& engine, glm::ivec2 drawable) {
   if (!valid()) return;
   UiSystem& ui = engine.ui();
   canvasSize_ = ui.canvasSize();
+  dropShadows_ = RenderQuality::of(engine).dropShadows();
   const float pixelsPerUnit = static_cast<float>(drawable.y) / UiSystem::kReferenceHeight;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);

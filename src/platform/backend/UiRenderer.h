@@ -97,6 +97,7 @@ class UiRenderer {
   Batch batch_ = Batch::Pictures;  // what the batch being gathered holds
   glm::vec2 canvasSize_{1280, 720};
   int drawCalls_ = 0;
+  bool dropShadows_ = true;  // this frame's, from the quality tier
 };
 
 }  // namespace fm

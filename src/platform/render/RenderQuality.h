@@ -63,6 +63,9 @@ class RenderQuality : public Service {
   // Whole things (a person, a car, a lamp) spanning fewer window pixels than this are not drawn
   // on the screen at this tier: 0 but at the low tier.
   float minimumObjectPixels() const;
+  // Whether the UI draws the soft shadows under its panels and buttons: not at the low tier, where
+  // blending them over the screen cost a software rasteriser what the smaller picture saved.
+  bool dropShadows() const { return tier() != QualityTier::Low; }
   // The stored scale when there is one (0.25..1), else the tier's.
   float renderScale() const;
   // Stores a scale of 0.25..1 (0 goes back to the tier's own).
