@@ -219,7 +219,8 @@ void main() {
 )";
 
 // The scaled picture stretched over the window: one texture read a pixel, without the state a
-// driver's general blit saves and restores around the same draw.
+// driver's general blit saves and restores around the same draw; the UI's plain layers over the
+// whole screen (a dimming) come with it instead of as a blend of every window pixel of their own.
 const char* kPresentVertex = R"(
 void main() {
   gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
@@ -229,8 +230,9 @@ void main() {
 const char* kPresentFragment = R"(
 uniform sampler2D uPicture;
 uniform vec2 uWindowSize;
+uniform vec4 uTint;  // premultiplied
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = texture(uPicture, gl_FragCoord.xy / uWindowSize); }
+void main() { fragColor = uTint + texture(uPicture, gl_FragCoord.xy / uWindowSize) * (1.0 - uTint.a); }
 )";
 
 const char* kSkyFragment = R"(
@@ -1063,12 +1065,12 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
+bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
   stats_ = {};
   shadowsThisFrame_ = false;
   receiverVariant_ = 0;
   blobs_.clear();
-  if (!valid_) return;
+  if (!valid_) return false;
   // Meshes whose last renderer went away free their buffers.
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.owner.expired()) {
@@ -1156,6 +1158,7 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
     glDisable(GL_BLEND);
     present_.use();
     glUniform1i(present_.uniform("uPicture"), 0);
+    glUniform4fv(present_.uniform("uTint"), 1, glm::value_ptr(tint));
     glUniform2f(present_.uniform("uWindowSize"), static_cast<float>(drawable.x),
                 static_cast<float>(drawable.y));
     glActiveTexture(GL_TEXTURE0);
@@ -1172,6 +1175,7 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
+  return offscreen;
 }
 
 bool GlRenderer::sceneTarget(glm::ivec2 size) {
