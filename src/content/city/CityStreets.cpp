@@ -267,14 +267,15 @@ constexpr KitBuilding kKitBuildings[] = {
 constexpr float kStorey = 3.2f;
 
 // The plain shape of a building: its body, a dark band of windows round each storey (the corners
-// banded too: from afar they read the same) and its roof slab. About 12 triangles a storey.
+// banded too: from afar they read the same) and its roof slab. About 8 triangles a storey: a
+// band's top and bottom, 3 cm deep and under the roof's overhang from above, are left out.
 void standIn(MeshBuilder& out, const glm::vec2& centre, glm::vec2 size, int floors, Color facade) {
   const float height = floors * kStorey;
   const float base = kSidewalkHeight;
   out.box({size.x, height, size.y}, at(centre.x, base + height / 2, centre.y), facade);
   for (int f = 0; f < floors; ++f)
-    out.box({size.x + 0.06f, 1.2f, size.y + 0.06f}, at(centre.x, base + f * kStorey + 1.7f, centre.y),
-            kWindow);
+    out.sides({size.x + 0.06f, 1.2f, size.y + 0.06f}, at(centre.x, base + f * kStorey + 1.7f, centre.y),
+              kWindow);
   out.box({size.x + 0.4f, 0.5f, size.y + 0.4f}, at(centre.x, base + height + 0.25f, centre.y), kRoof);
 }
 
