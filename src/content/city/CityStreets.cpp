@@ -81,7 +81,7 @@ int chunkAt(const glm::vec2& p) {
 // Levels of detail, rated in metres as MeshPatch has them, for the 60-degree chase view at 720
 // rows and the city's fog. At 4 detail pixels a building turns into its plain stand-in from about
 // 80 m, a street lamp or a tree into its coarse shape from about 55 m, a lamp goes at about 150 m
-// and a tree at about 250 m; the tiers' 5, 7 and 12 pixels (RenderQuality) bring those nearer in
+// and a tree at about 250 m; the tiers' 5, 10 and 20 pixels (RenderQuality) bring those nearer in
 // proportion. (Chosen distances, not measured errors.)
 constexpr float kBuildingStandInError = 0.5f;
 constexpr float kLampCoarseError = 0.3f;
