@@ -16,13 +16,15 @@ TEST(RenderQualityTest, TierDecidesShadowsAndScaleUntilAScaleIsStored) {
     QualityTier tier;
     ShadowMode shadows;
     float scale;
+    bool dropShadows;
   };
-  for (const Case& c :
-       {Case{QualityTier::High, ShadowMode::Map, 1}, Case{QualityTier::Medium, ShadowMode::Blobs, 1},
-        Case{QualityTier::Low, ShadowMode::None, RenderQuality::kLowRenderScale}}) {
+  for (const Case& c : {Case{QualityTier::High, ShadowMode::Map, 1, true},
+                        Case{QualityTier::Medium, ShadowMode::Blobs, 1, true},
+                        Case{QualityTier::Low, ShadowMode::None, RenderQuality::kLowRenderScale, false}}) {
     q.setTier(c.tier);
     EXPECT_EQ(q.storedTier(), c.tier);
     EXPECT_EQ(q.shadows(), c.shadows);
+    EXPECT_EQ(q.dropShadows(), c.dropShadows);
     EXPECT_EQ(q.renderScale(), c.scale);
     EXPECT_EQ(RenderQuality::parse(RenderQuality::name(c.tier)), c.tier);
   }

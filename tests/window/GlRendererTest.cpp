@@ -294,27 +294,33 @@ TEST_F(GlRendererTest, CameraIntoATextureShownByAUiImage) {
   EXPECT_FALSE(isVehicle(without.atScreen(120, 120)));
 }
 
-// At the low tier a whole thing a few window pixels across is left out on the screen; the tiers
-// above draw it, and a big thing as far away stays at every tier.
-TEST_F(GlRendererTest, TheLowTierLeavesOutSmallThingsFarAway) {
-  GameObject* small = engine->createObject("SmallBox");  // 1 m at 80 m: about 8 pixels
+// At the low tier a whole thing a few window pixels across is left out on the screen, at medium
+// only a speck; high draws both, and a big thing as far away stays at every tier.
+TEST_F(GlRendererTest, LowerTiersLeaveOutSmallThingsFarAway) {
+  GameObject* small = engine->createObject("SmallBox");  // 1 m at 80 m: its sphere about 13 pixels
   small->transform().setPosition({0, 0.5f, 80});
   small->addComponent<MeshRenderer>(MeshBuilder::unitBox(), makeMaterial({0.9f, 0.2f, 0.2f, 1}));
+  GameObject* speck = engine->createObject("Speck");  // 1 m at 200 m: about 5 pixels
+  speck->transform().setPosition({-10, 0.5f, 200});
+  speck->addComponent<MeshRenderer>(MeshBuilder::unitBox(), makeMaterial({0.9f, 0.2f, 0.2f, 1}));
   GameObject* big = engine->createObject("BigBox");  // 12 m at 80 m
   big->transform().setPosition({20, 6, 80});
   big->transform().setLocalScale(glm::vec3(12));
   big->addComponent<MeshRenderer>(MeshBuilder::unitBox(), makeMaterial({0.2f, 0.2f, 0.9f, 1}));
-  const auto instances = [&](QualityTier tier, bool withSmall) {
+  const auto instances = [&](QualityTier tier, GameObject* shown) {
     RenderQuality::of(*engine).setTier(tier);
-    small->setActive(withSmall);
-    runFrames(1);
+    small->setActive(shown == small);
+    speck->setActive(shown == speck);
+    runFrames(2);  // the second frame keeps the shadow map the first drew: only the view counts
     return backend->renderStats().instances;
   };
   for (QualityTier tier : {QualityTier::High, QualityTier::Medium, QualityTier::Low}) {
     SCOPED_TRACE(RenderQuality::name(tier));
-    const int drawnSmall = instances(tier, true) - instances(tier, false);
-    EXPECT_EQ(drawnSmall > 0, tier != QualityTier::Low);
+    const int none = instances(tier, nullptr);
+    EXPECT_EQ(instances(tier, small) > none, tier != QualityTier::Low);
+    EXPECT_EQ(instances(tier, speck) > none, tier == QualityTier::High);
   }
+  speck->setActive(false);
   big->setActive(false);
   RenderQuality::of(*engine).setTier(QualityTier::Low);
   runFrames(1);

@@ -29,6 +29,10 @@ TEST(MeshBuilderTest, ShapesAreWoundOutward) {
        [](MeshBuilder& b, const glm::mat4& p) {
          b.box({1, 2, 3}, p);
        }},
+      {"sides",
+       [](MeshBuilder& b, const glm::mat4& p) {
+         b.sides({1, 2, 3}, p);
+       }},
       {"cylinder", [](MeshBuilder& b, const glm::mat4& p) { b.cylinder(0.5f, 2, 12, p); }},
       {"cone", [](MeshBuilder& b, const glm::mat4& p) { b.cone(0.5f, 1, 12, p); }},
       {"coneTop", [](MeshBuilder& b, const glm::mat4& p) { b.coneTop(0.5f, 1, 12, p); }},

@@ -6,6 +6,7 @@
 #include "WindowTestSupport.h"
 #include "platform/backend/GlTextureCache.h"
 #include "platform/backend/UiAtlas.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/Button.h"
@@ -145,6 +146,52 @@ TEST_F(UiRendererTest, SlicedPanelsKeepTheirCornersAndCastASoftShadow) {
   EXPECT_GT(further, below);
   EXPECT_EQ(p.atScreen(600, 440), glm::ivec3(255));
   EXPECT_EQ(p.atScreen(600, 200), glm::ivec3(255));
+  // The low tier leaves the soft shadows out; the panel itself stays as it was.
+  RenderQuality::of(*engine).setTier(QualityTier::Low);
+  runFrames(1);
+  const Picture low = capture();
+  EXPECT_EQ(low.atScreen(600, 292), glm::ivec3(255));
+  EXPECT_TRUE(isMagenta(low.atScreen(340, 303)));
+  EXPECT_FALSE(isMagenta(low.atScreen(302, 302)));
+}
+
+// Below a render scale of 1 the first layers that tint the whole screen go over the 3D picture as
+// it is stretched onto the window: the screen looks as when the UI blends them itself, and only
+// layers with nothing drawn before them are taken (one after an element still covers it).
+TEST_F(UiRendererTest, WholeScreenTintsLookTheSameTakenIntoTheStretchedPicture) {
+  RenderQuality::of(*engine).setTier(QualityTier::Low);
+  GameObject* under = engine->createObject("UnderCanvas");
+  under->addComponent<RectTransform>()->stretchToParent();
+  under->addComponent<Canvas>()->setSortOrder(-10);  // before the scene's own HUD
+  GameObject* marker = engine->createObject("Marker", under);
+  auto* r = marker->addComponent<RectTransform>();
+  r->setAnchors({0, 0}, {0, 0});
+  r->setPivot({0, 0});
+  r->setAnchoredPosition({40, 40});
+  r->setSizeDelta({100, 100});
+  marker->addComponent<Image>()->setColor(kMagenta);
+  marker->setActive(false);
+  runFrames(1);
+  const Picture plain = capture();
+  GameObject* dim = engine->createObject("Dim", under);
+  dim->addComponent<RectTransform>()->stretchToParent();
+  dim->addComponent<Image>()->setColor({0.1f, 0.05f, 0.2f, 0.55f});
+  runFrames(1);
+  const Picture taken = capture();
+  marker->setActive(true);
+  runFrames(1);
+  const Picture blended = capture();
+  int largest = 0;
+  for (int y = 200; y < 720; y += 37)
+    for (int x = 0; x < 1280; x += 41) {
+      const glm::ivec3 d = glm::abs(taken.atScreen(x, y) - blended.atScreen(x, y));
+      largest = std::max({largest, d.r, d.g, d.b});
+    }
+  EXPECT_LE(largest, 2) << "the same colours, to the rounding of one blend";
+  EXPECT_LT(luminance(taken.atScreen(640, 600)), luminance(plain.atScreen(640, 600)) * 0.7);
+  const glm::ivec3 m = blended.atScreen(90, 90);
+  EXPECT_FALSE(isMagenta(m)) << "the marker drawn before the tint stays under it";
+  EXPECT_GT(std::min(m.r, m.b), m.g + 60);
 }
 
 // A sliced picture's middle is drawn in one plain colour when it is one colour (the panel's tint

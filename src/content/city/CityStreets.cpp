@@ -81,7 +81,7 @@ int chunkAt(const glm::vec2& p) {
 // Levels of detail, rated in metres as MeshPatch has them, for the 60-degree chase view at 720
 // rows and the city's fog. At 4 detail pixels a building turns into its plain stand-in from about
 // 80 m, a street lamp or a tree into its coarse shape from about 55 m, a lamp goes at about 150 m
-// and a tree at about 250 m; the tiers' 5, 7 and 12 pixels (RenderQuality) bring those nearer in
+// and a tree at about 250 m; the tiers' 5, 10 and 20 pixels (RenderQuality) bring those nearer in
 // proportion. (Chosen distances, not measured errors.)
 constexpr float kBuildingStandInError = 0.5f;
 constexpr float kLampCoarseError = 0.3f;
@@ -267,14 +267,15 @@ constexpr KitBuilding kKitBuildings[] = {
 constexpr float kStorey = 3.2f;
 
 // The plain shape of a building: its body, a dark band of windows round each storey (the corners
-// banded too: from afar they read the same) and its roof slab. About 12 triangles a storey.
+// banded too: from afar they read the same) and its roof slab. About 8 triangles a storey: a
+// band's top and bottom, 3 cm deep and under the roof's overhang from above, are left out.
 void standIn(MeshBuilder& out, const glm::vec2& centre, glm::vec2 size, int floors, Color facade) {
   const float height = floors * kStorey;
   const float base = kSidewalkHeight;
   out.box({size.x, height, size.y}, at(centre.x, base + height / 2, centre.y), facade);
   for (int f = 0; f < floors; ++f)
-    out.box({size.x + 0.06f, 1.2f, size.y + 0.06f}, at(centre.x, base + f * kStorey + 1.7f, centre.y),
-            kWindow);
+    out.sides({size.x + 0.06f, 1.2f, size.y + 0.06f}, at(centre.x, base + f * kStorey + 1.7f, centre.y),
+              kWindow);
   out.box({size.x + 0.4f, 0.5f, size.y + 0.4f}, at(centre.x, base + height + 0.25f, centre.y), kRoof);
 }
 

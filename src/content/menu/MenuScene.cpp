@@ -107,7 +107,8 @@ constexpr float kTreeVanishError = 0.16f;
 constexpr Color kWindowBand{52, 64, 82, 255};
 
 // A kit building's plain block: its bounds in the facade colour with a dark band of windows at
-// each storey's height, as the city's stand-ins are.
+// each storey's height (its sides only: top and bottom are 3 mm slivers), as the city's
+// stand-ins are.
 MeshBuilder standIn(const MeshBuilder& building, Color facade) {
   MeshBuilder b;
   const glm::vec3 lo = building.boundsMin(), hi = building.boundsMax();
@@ -115,8 +116,8 @@ MeshBuilder standIn(const MeshBuilder& building, Color facade) {
   b.box(size * glm::vec3(0.96f, 1, 0.96f), MeshBuilder::pose(centre), facade);
   const float storey = 0.32f;  // 3.2 m at a tenth
   for (float y = lo.y + 0.17f; y + 0.12f < hi.y; y += storey)
-    b.box({size.x * 0.96f + 0.006f, 0.12f, size.z * 0.96f + 0.006f},
-          MeshBuilder::pose({centre.x, y, centre.z}), kWindowBand);
+    b.sides({size.x * 0.96f + 0.006f, 0.12f, size.z * 0.96f + 0.006f},
+            MeshBuilder::pose({centre.x, y, centre.z}), kWindowBand);
   return b;
 }
 

@@ -41,6 +41,14 @@ void MeshBuilder::quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::u
 }
 
 MeshBuilder& MeshBuilder::box(const glm::vec3& size, const glm::mat4& pose, Color color) {
+  return boxFaces(size, pose, color, true);
+}
+
+MeshBuilder& MeshBuilder::sides(const glm::vec3& size, const glm::mat4& pose, Color color) {
+  return boxFaces(size, pose, color, false);
+}
+
+MeshBuilder& MeshBuilder::boxFaces(const glm::vec3& size, const glm::mat4& pose, Color color, bool ends) {
   const glm::vec3 h = size * 0.5f;
   struct Face {
     glm::vec3 n, u, v;  // normal, then two in-face axes with u x v = n
@@ -52,6 +60,7 @@ MeshBuilder& MeshBuilder::box(const glm::vec3& size, const glm::mat4& pose, Colo
   };
   const bool mirrored = glm::determinant(glm::mat3(pose)) < 0;
   for (const Face& f : faces) {
+    if (!ends && f.n.y != 0) continue;
     const glm::vec3 c = f.n * h;
     const glm::vec3 du = f.u * h, dv = f.v * h;
     const std::uint32_t a = vertex(pose, c - du - dv, f.n, {0, 1}, color);

@@ -24,6 +24,9 @@ class MeshBuilder {
   static constexpr Color kWhite{255, 255, 255, 255};
 
   MeshBuilder& box(const glm::vec3& size, const glm::mat4& pose = glm::mat4(1), Color color = kWhite);
+  // A box's four upright sides without its top and bottom (8 triangles instead of 12): a band
+  // round something whose ends would only ever show as a sliver.
+  MeshBuilder& sides(const glm::vec3& size, const glm::mat4& pose = glm::mat4(1), Color color = kWhite);
   // `segments` around (at least 3).
   MeshBuilder& cylinder(float radius, float height, int segments = 16, const glm::mat4& pose = glm::mat4(1),
                         Color color = kWhite);
@@ -78,6 +81,7 @@ class MeshBuilder {
 
  private:
   void quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
+  MeshBuilder& boxFaces(const glm::vec3& size, const glm::mat4& pose, Color color, bool ends);
   std::uint32_t vertex(const glm::mat4& pose, const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv,
                        Color c);
   // Surface of revolution about y from a profile of (radius, y) points, bottom to top.

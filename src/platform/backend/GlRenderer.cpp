@@ -1,9 +1,9 @@
 #include "platform/backend/GlRenderer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
@@ -229,6 +229,23 @@ void main() {
 }
 )";
 
+// The scaled picture stretched over the window: one texture read a pixel, without the state a
+// driver's general blit saves and restores around the same draw; the UI's plain layers over the
+// whole screen (a dimming) come with it instead of as a blend of every window pixel of their own.
+const char* kPresentVertex = R"(
+void main() {
+  gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+
+const char* kPresentFragment = R"(
+uniform sampler2D uPicture;
+uniform vec2 uWindowSize;
+uniform vec4 uTint;  // premultiplied
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = uTint + texture(uPicture, gl_FragCoord.xy / uWindowSize) * (1.0 - uTint.a); }
+)";
+
 const char* kSkyFragment = R"(
 in vec3 vRay;
 uniform vec3 uSkyColor;
@@ -424,7 +441,8 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
   depth_ = GlProgram((depthDefines + kDepthVertex).c_str(), kDepthFragment, "shadow", log);
   depthSkinned_ = GlProgram((skinnedDefines + kDepthVertex).c_str(), kDepthFragment, "skinned shadow", log);
   sky_ = GlProgram(kSkyVertex, kSkyFragment, "sky", log);
-  valid_ = valid_ && depth_.valid() && depthSkinned_.valid() && sky_.valid();
+  present_ = GlProgram(kPresentVertex, kPresentFragment, "present", log);
+  valid_ = valid_ && depth_.valid() && depthSkinned_.valid() && sky_.valid() && present_.valid();
   if (!valid_) return;
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &skyVao_);
@@ -453,7 +471,7 @@ GlRenderer::~GlRenderer() {
   if (keptFramebuffer_) glDeleteFramebuffers(1, &keptFramebuffer_);
   if (keptTexture_) glDeleteTextures(1, &keptTexture_);
   if (sceneFramebuffer_) glDeleteFramebuffers(1, &sceneFramebuffer_);
-  if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
 }
 
@@ -1192,7 +1210,7 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
+bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
   stats_ = {};
   shadowsThisFrame_ = false;
   std::uint64_t& slot = frameStamps_[frameCount_++ % kStillFrames];
@@ -1204,7 +1222,7 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
   }
   receiverVariant_ = 0;
   blobs_.clear();
-  if (!valid_) return;
+  if (!valid_) return false;
   // Meshes whose last renderer went away free their buffers.
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.owner.expired()) {
@@ -1285,36 +1303,60 @@ void GlRenderer::render(Engine& engine, glm::ivec2 drawable) {
     // A picture of exactly half the window doubles each pixel: a software rasteriser's bilinear
     // stretch cost about what drawing a third of the pixels saved.
     const bool exactDouble = scaled * 2 == drawable;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, scaled.x, scaled.y, 0, 0, drawable.x, drawable.y, GL_COLOR_BUFFER_BIT,
-                      exactDouble ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.x, drawable.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    present_.use();
+    glUniform1i(present_.uniform("uPicture"), 0);
+    glUniform4fv(present_.uniform("uTint"), 1, glm::value_ptr(tint));
+    glUniform2f(present_.uniform("uWindowSize"), static_cast<float>(drawable.x),
+                static_cast<float>(drawable.y));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    const GLint filter = exactDouble ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    // Unbound, so that the next frame's drawing into it is no feedback loop (WebGL refuses one).
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ++stats_.drawCalls;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
+  return offscreen;
 }
 
 bool GlRenderer::sceneTarget(glm::ivec2 size) {
   if (sceneFramebuffer_ && sceneSize_ == size) return true;
   if (!sceneFramebuffer_) {
     glGenFramebuffers(1, &sceneFramebuffer_);
-    glGenRenderbuffers(1, &sceneColor_);
+    glGenTextures(1, &sceneColor_);
     glGenRenderbuffers(1, &sceneDepth_);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) {
     log_.warning("RENDER: the scaled picture's framebuffer is incomplete; drawing at full resolution");
     glDeleteFramebuffers(1, &sceneFramebuffer_);
-    glDeleteRenderbuffers(1, &sceneColor_);
+    glDeleteTextures(1, &sceneColor_);
     glDeleteRenderbuffers(1, &sceneDepth_);
     sceneFramebuffer_ = sceneColor_ = sceneDepth_ = 0;
     sceneSize_ = {0, 0};

@@ -83,7 +83,10 @@ class GlRenderer {
 
   bool valid() const { return valid_; }
   // Draws every active camera; the screen is the default framebuffer of `drawable` pixels.
-  void render(Engine& engine, glm::ivec2 drawable);
+  // `tint` (premultiplied: its alpha is how much of the picture it hides) goes over the 3D
+  // picture in the same pass that stretches a smaller one onto the window; the answer is whether
+  // it did (without that pass the caller draws the tint itself).
+  bool render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint = glm::vec4(0));
   const Stats& stats() const { return stats_; }
 
  private:
@@ -191,6 +194,7 @@ class GlRenderer {
   GlProgram depthSkinned_;
   glm::mat4 depthViewProj_{1};
   GlProgram sky_;
+  GlProgram present_;  // the scaled picture onto the window
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
   GLuint skyVao_ = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/backend/GlStream.h"
 #include "platform/core/Engine.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Image.h"
@@ -210,7 +211,7 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
     }
   }
   if (color.a <= 0 || rect.size.x <= 0 || rect.size.y <= 0) return;
-  if (image.dropShadow() > 0) addShadow(image, rect, color.a);
+  if (image.dropShadow() > 0 && dropShadows_) addShadow(image, rect, color.a);
   TexturePtr sprite;
   if (!image.sprite().empty()) sprite = TextureLibrary::of(engine).find(image.sprite(), &engine.log());
   const UiAtlas::Region picture = atlas_.find(sprite);
@@ -400,11 +401,36 @@ void UiRenderer::addText(const Text& text, const UiRect& rect, float pixelsPerUn
   }
 }
 
-void UiRenderer::render(Engine& engine, glm::ivec2 drawable) {
+UiRenderer::ScreenTint UiRenderer::screenTint(Engine& engine) const {
+  UiSystem& ui = engine.ui();
+  const glm::vec2 canvas = ui.canvasSize();
+  ScreenTint tint;
+  for (const UiDrawItem& item : ui.drawList()) {
+    const Image* image = item.image;
+    // A control's image shows its state, and a turned one leaves corners open.
+    if (!image || item.text || !image->sprite().empty() || image->dropShadow() > 0 ||
+        image->gameObject().getComponent<Selectable>() || image->transform().localEulerAngles().z != 0)
+      break;
+    const bool whole = image->fillMethod() == FillMethod::None ||
+                       (image->fillMethod() == FillMethod::Horizontal && image->fillAmount() >= 1);
+    if (!whole || item.rect.min.x > 0 || item.rect.min.y > 0 || item.rect.max().x < canvas.x ||
+        item.rect.max().y < canvas.y)
+      break;
+    // The colour as the layer's own blend would lay it: in bytes, over what is under it.
+    const glm::vec4 c = glm::vec4(toBytes(image->color())) / 255.0f;
+    tint.colour =
+        glm::vec4(glm::vec3(c) * c.a + glm::vec3(tint.colour) * (1 - c.a), c.a + tint.colour.a * (1 - c.a));
+    ++tint.layers;
+  }
+  return tint;
+}
+
+void UiRenderer::render(Engine& engine, glm::ivec2 drawable, std::size_t tintedLayers) {
   drawCalls_ = 0;
   if (!valid()) return;
   UiSystem& ui = engine.ui();
   canvasSize_ = ui.canvasSize();
+  dropShadows_ = RenderQuality::of(engine).dropShadows();
   const float pixelsPerUnit = static_cast<float>(drawable.y) / UiSystem::kReferenceHeight;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
@@ -432,7 +458,9 @@ void UiRenderer::render(Engine& engine, glm::ivec2 drawable) {
   glBindVertexArray(vao_);
   batchTexture_ = 0;
   batch_ = Batch::Pictures;
-  for (const UiDrawItem& item : ui.drawList()) {
+  const auto& items = ui.drawList();
+  for (std::size_t i = std::min(tintedLayers, items.size()); i < items.size(); ++i) {
+    const UiDrawItem& item = items[i];
     if (item.image) addImage(engine, *item.image, item.rect);
     if (item.text) addText(*item.text, item.rect, pixelsPerUnit);
   }

@@ -43,8 +43,17 @@ class UiRenderer {
 
   bool valid() const { return program_.valid() && glyphProgram_.valid() && solidProgram_.valid(); }
   bool hasFont() const { return font_.valid(); }
-  // Draws the UI on the default framebuffer of `drawable` pixels.
-  void render(Engine& engine, glm::ivec2 drawable);
+  // The draw list's first layers that only tint the whole screen one plain colour (the dimming
+  // behind a notice), as one premultiplied colour (its alpha: how much of what is under them they
+  // hide), and how many of them there are.
+  struct ScreenTint {
+    glm::vec4 colour{0};
+    std::size_t layers = 0;
+  };
+  ScreenTint screenTint(Engine& engine) const;
+  // Draws the UI on the default framebuffer of `drawable` pixels, leaving out the draw list's
+  // first `tintedLayers` (a screenTint already drawn with the 3D picture).
+  void render(Engine& engine, glm::ivec2 drawable, std::size_t tintedLayers = 0);
   int drawCalls() const { return drawCalls_; }
 
  private:
@@ -97,6 +106,7 @@ class UiRenderer {
   Batch batch_ = Batch::Pictures;  // what the batch being gathered holds
   glm::vec2 canvasSize_{1280, 720};
   int drawCalls_ = 0;
+  bool dropShadows_ = true;  // this frame's, from the quality tier
 };
 
 }  // namespace fm

@@ -103,7 +103,8 @@ void WindowBackend::rebuildGraphics() {
   scene_ = std::make_unique<GlRenderer>(engine_.log(), *textures_, rendererOptions_);
   ui_ = std::make_unique<UiRenderer>(engine_.log(), *textures_, cacheDir_);
   framePending_ = false;
-  engine_.log().info(std::string("WINDOW: graphics rebuilt") + (valid() ? "" : ", but the renderer did not start"));
+  engine_.log().info(std::string("WINDOW: graphics rebuilt") +
+                     (valid() ? "" : ", but the renderer did not start"));
 }
 
 const GlRenderer::Stats& WindowBackend::renderStats() const {
@@ -147,8 +148,12 @@ void WindowBackend::draw(Engine& engine) {
   syncScreenSize();
   const glm::ivec2 d = window_.drawableSize();
   showFrame();
-  scene_->render(engine, d);
-  ui_->render(engine, d);
+  // A plain tint of the whole screen goes over a smaller 3D picture as it is stretched (a
+  // quarter of the pixels at the low tier's half scale) rather than over every window pixel.
+  UiRenderer::ScreenTint tint;
+  if (RenderQuality::of(engine).renderScale() < 1) tint = ui_->screenTint(engine);
+  const bool tinted = scene_->render(engine, d, tint.colour);
+  ui_->render(engine, d, tinted ? tint.layers : 0);
   textures_->collect();
   // A held frame is only shaded once it is flushed: without this it waited for the swap, after the
   // next frame's update, and the overlap that holding the frame is for never came (on two threads

@@ -40,15 +40,23 @@ float RenderQuality::detailPixels() const {
     case QualityTier::High:
       return 5;
     case QualityTier::Medium:
-      return 7;
+      return 10;
     case QualityTier::Low:
       break;
   }
-  return 16;
+  return 20;
 }
 
 float RenderQuality::minimumObjectPixels() const {
-  return tier() == QualityTier::Low ? kLowMinimumObjectPixels : 0.0f;
+  switch (tier()) {
+    case QualityTier::High:
+      return 0;
+    case QualityTier::Medium:
+      return kMediumMinimumObjectPixels;
+    case QualityTier::Low:
+      break;
+  }
+  return kLowMinimumObjectPixels;
 }
 
 float RenderQuality::renderScale() const {

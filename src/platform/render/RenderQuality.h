@@ -5,23 +5,24 @@
 //   tier     shadows                                  3D render scale  detail pixels
 //   "high"   the sun's shadow map within the shadow   1                5
 //            distance (25 m, a camera may set its own)
-//   "medium" soft blobs under vehicles (ShadowBlob)   1                7
+//   "medium" soft blobs under vehicles (ShadowBlob)   1                10
 //            within 15 m
-//   "low"    none                                     1/2              16
+//   "low"    none                                     1/2              20
 //
 // Detail pixels are how far on screen a coarser level of detail may stray from the finest (the
 // terrain's patches, the buildings' stand-ins, lamps and trees turning coarse and then vanishing):
 // more of them draw fewer triangles, which on a software rasteriser is most of the game thread's
 // part of a frame. In the city at 1280 x 720 that puts a building's plain stand-in from about 64 m
-// at high, 46 m at medium and 20 m at low; lamps and trees turn coarse from 44, 31 and 14 m, lamps
-// go at 120, 86 and 38 m, trees at 200, 143 and 63 m. The shadow map draws what keeps its outline
+// at high, 32 m at medium and 16 m at low; lamps and trees turn coarse from 44, 22 and 11 m, lamps
+// go at 120, 60 and 30 m, trees at 200, 100 and 50 m. The shadow map draws what keeps its outline
 // when coarse (MeshPatch::coarseCasts) six times coarser than the view does.
 //
 // The render scale draws the 3D view into a smaller picture that is stretched to the window; the
-// UI is always drawn at the window's full resolution. A stored render scale overrides the tier's.
-// At the low tier whole things under kLowMinimumObjectPixels across (people, cars, lamps far off)
-// are left out as well. Until a tier is stored the renderer draws
-// "high"; the window run's TierProbe picks one at the first start by measuring frames.
+// UI is always drawn at the window's full resolution, without its soft drop shadows at the low
+// tier. A stored render scale overrides the tier's. Whole things under minimumObjectPixels()
+// across are left out as well: specks at medium, people, cars and lamps far off at low. Until a
+// tier is stored the renderer draws "high"; the window run's TierProbe picks one at the first
+// start by measuring frames.
 #pragma once
 
 #include <optional>
@@ -49,6 +50,8 @@ class RenderQuality : public Service {
   // Window pixels across a thing's bounding sphere: at 720 rows and 60 degrees a thing goes at
   // about 20 m for every metre of that sphere's width.
   static constexpr float kLowMinimumObjectPixels = 32;
+  // The medium tier's: specks, a quarter of the low tier's (a person from about 240 m).
+  static constexpr float kMediumMinimumObjectPixels = 8;
 
   static RenderQuality& of(Engine& engine);
   explicit RenderQuality(Engine& engine) : engine_(engine) {}
@@ -61,8 +64,11 @@ class RenderQuality : public Service {
   // Pixels on screen that a coarser level of detail may stray from the finest, at this tier.
   float detailPixels() const;
   // Whole things (a person, a car, a lamp) spanning fewer window pixels than this are not drawn
-  // on the screen at this tier: 0 but at the low tier.
+  // on the screen at this tier: none are at high.
   float minimumObjectPixels() const;
+  // Whether the UI draws the soft shadows under its panels and buttons: not at the low tier, where
+  // blending them over the screen cost a software rasteriser what the smaller picture saved.
+  bool dropShadows() const { return tier() != QualityTier::Low; }
   // The stored scale when there is one (0.25..1), else the tier's.
   float renderScale() const;
   // Stores a scale of 0.25..1 (0 goes back to the tier's own).
