@@ -39,7 +39,6 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/render/ShadowBlob.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -125,8 +124,6 @@ Vehicle buildVehicle(Engine& e) {
   VehicleRotators::addGuideArrow(e, *root, kGuideArrowHeight);
   root->addComponent<playercontrol>();
   root->addComponent<CityAutopilot>();
-  // The medium quality tier's shadow, as offroad's: about the rickshaw's length across.
-  root->addComponent<ShadowBlob>()->radius = 1.5f;
   return v;
 }
 
