@@ -915,11 +915,11 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   const glm::mat4 rotation = glm::lookAtLH(glm::vec3(0), lightDir, up);
   const glm::mat4 bias =
       glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
-  // The light's box round `centre` (in the light's axes), snapped to whole texels of a `size` map;
-  // along the light too (the depth range has room to spare), so that a camera that barely moves
-  // leaves the box where it was and a still scene keeps its map.
-  const auto lightBox = [&](glm::vec3 ls, float boxRadius, int size, glm::vec3* snapped) {
-    const float texel = 2 * boxRadius / static_cast<float>(size);
+  // The light's box round `ls` (in the light's axes), snapped to whole texels of a map; along the
+  // light too (the depth range has room to spare), so that a camera that barely moves leaves the
+  // box where it was and a still scene keeps its map.
+  const auto lightBox = [&](glm::vec3 ls, float boxRadius, glm::vec3* snapped) {
+    const float texel = 2 * boxRadius / static_cast<float>(options_.shadowMapSize);
     ls = glm::floor(ls / texel) * texel;
     if (snapped) *snapped = ls;
     const glm::vec3 c = glm::vec3(glm::inverse(rotation) * glm::vec4(ls, 1));
@@ -928,7 +928,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
     return glm::orthoLH_NO(-boxRadius, boxRadius, -boxRadius, boxRadius, 0.0f, depthRange) * lightView;
   };
   const glm::vec3 ls = glm::vec3(rotation * glm::vec4(center, 1));
-  const glm::mat4 lightViewProj = lightBox(ls, radius, options_.shadowMapSize, nullptr);
+  const glm::mat4 lightViewProj = lightBox(ls, radius, nullptr);
   shadowMatrix_ = bias * lightViewProj;
   shadowPlanes_ = frustumPlanes(lightViewProj);
 
@@ -940,7 +940,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
     const bool holds = keptViewRadius_ == radius && keptLightDir_ == lightDir && off.x <= room &&
                        off.y <= room && off.z <= 2 * room;
     if (!holds) {
-      keptViewProj_ = lightBox(ls, radius * kKeptMargin, options_.shadowMapSize, &keptCentre_);
+      keptViewProj_ = lightBox(ls, radius * kKeptMargin, &keptCentre_);
       keptShadowMatrix_ = bias * keptViewProj_;
       keptPlanes_ = frustumPlanes(keptViewProj_);
       keptViewRadius_ = radius;
@@ -1013,6 +1013,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
     }
     keptContents_.clear();
   }
+  // With nothing kept both lookups read the other map.
   keptInUse_ = keptFramebuffer_ && !kept.empty();
   if (keptInUse_) {
     listed(shadowScratch_, keptViewProj_, kept, false);
@@ -1021,14 +1022,11 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
       for (std::size_t i : kept)
         items_[i].level = levelFor(items_[i], items_[i].cluster->coarseCasts ? coarse : detail);
       withTriangles(kept);
-      drawShadowMap(keptFramebuffer_, options_.shadowMapSize, keptViewProj_, kept);
+      drawShadowMap(keptFramebuffer_, keptViewProj_, kept);
     }
-  }
-  // The kept map's coordinates from the other's: both boxes share the light's axes, so one is the
-  // other scaled and moved, each axis on its own. The shader takes the lookup's depth bias off
-  // the other map's coordinates, and takes the same off the kept map's. With nothing kept both
-  // lookups read the other map.
-  if (keptInUse_) {
+    // The kept map's coordinates from the other's: both boxes share the light's axes, so one is
+    // the other scaled and moved, each axis on its own. The shader takes the lookup's depth bias
+    // off the other map's coordinates, and takes the same off the kept map's.
     const glm::mat4 between = keptShadowMatrix_ * glm::inverse(shadowMatrix_);
     keptScale_ = glm::vec3(between[0][0], between[1][1], between[2][2]);
     const glm::vec3 bias(0, 0, kShadowLookupBias);
@@ -1044,11 +1042,12 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   listed(shadowScratch_, lightViewProj, casters, true);
   if (shadowScratch_ == shadowContents_) return;
   shadowContents_.swap(shadowScratch_);
-  drawShadowMap(shadowFramebuffer_, options_.shadowMapSize, lightViewProj, casters);
+  drawShadowMap(shadowFramebuffer_, lightViewProj, casters);
 }
 
-void GlRenderer::drawShadowMap(GLuint framebuffer, int size, const glm::mat4& lightViewProj,
+void GlRenderer::drawShadowMap(GLuint framebuffer, const glm::mat4& lightViewProj,
                                const std::vector<std::size_t>& casters) {
+  const int size = options_.shadowMapSize;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);

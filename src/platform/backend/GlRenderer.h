@@ -160,7 +160,7 @@ class GlRenderer {
   void collectItems(Engine& engine);
   void renderShadowMap(Engine& engine, const glm::vec3& lightDir);
   // Clears a shadow map and draws `casters` into it, seen through `lightViewProj`.
-  void drawShadowMap(GLuint framebuffer, int size, const glm::mat4& lightViewProj,
+  void drawShadowMap(GLuint framebuffer, const glm::mat4& lightViewProj,
                      const std::vector<std::size_t>& casters);
   // Frees the kept map's memory until something still casts again (a scene's load).
   void releaseKeptShadowMap();
