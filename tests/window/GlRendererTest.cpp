@@ -330,6 +330,48 @@ TEST_F(GlRendererTest, LowerTiersLeaveOutSmallThingsFarAway) {
   EXPECT_GT(backend->renderStats().instances, withoutBig);
 }
 
+// At the low tier a frame stretches the picture drawn in the frame before (sampling one just drawn
+// made the frame wait for the rasteriser): the picture must still follow the world, and a stale one
+// must never show after a change of window size or tier.
+TEST_F(GlRendererTest, TheLowTiersPictureFollowsTheWorldAndIsDrawnAfreshAfterAResizeOrATierChange) {
+  RenderQuality::of(*engine).setTier(QualityTier::Low);
+  GameObject* vehicle = engine->findWithTag("Player");
+  const glm::vec3 home = vehicle->transform().position();
+  const auto shown = [&] {  // what the window holds after the last frame, without drawing another
+    Picture p;
+    EXPECT_TRUE(window()->readPixels(p.rgba, p.width, p.height));
+    return p;
+  };
+  runFrames(3);
+  EXPECT_NEAR(shown().centroid(isVehicle).x / 1280, 0.5, 0.05);
+
+  vehicle->transform().setPosition(home + glm::vec3(2, 0, 0));
+  runFrames(2);
+  EXPECT_GT(shown().centroid(isVehicle).x / 1280, 0.6) << "the picture keeps up with a move";
+  EXPECT_GT(capture().centroid(isVehicle).x / 1280, 0.6);
+
+  // Back home while the high tier draws: the low tier's first frame is not its old picture.
+  RenderQuality::of(*engine).setTier(QualityTier::High);
+  vehicle->transform().setPosition(home);
+  runFrames(1);
+  RenderQuality::of(*engine).setTier(QualityTier::Low);
+  runFrames(1);
+  EXPECT_NEAR(shown().centroid(isVehicle).x / 1280, 0.5, 0.05);
+
+  // A new size: the first frame at it shows the whole scene.
+  window()->setSize(960, 540);
+  for (int i = 0; i < 50 && window()->drawableSize() != glm::ivec2(960, 540); ++i) runFrames(1);
+  ASSERT_EQ(window()->drawableSize(), glm::ivec2(960, 540));
+  vehicle->transform().setPosition(home + glm::vec3(2, 0, 0));
+  runFrames(1);
+  const Picture resized = shown();
+  window()->setSize(1280, 720);
+  for (int i = 0; i < 50 && window()->drawableSize() != glm::ivec2(1280, 720); ++i) runFrames(1);
+  ASSERT_EQ(resized.width, 960);
+  EXPECT_GT(resized.fraction(0, 0, resized.width, resized.height / 6, isSky), 0.95);
+  EXPECT_GT(resized.centroid(isVehicle).x / 960, 0.6);
+}
+
 TEST_F(GlRendererTest, ThousandsOfSharedMeshesBatchIntoFewDraws) {
   auto material = makeMaterial({0.6f, 0.6f, 0.65f, 1});
   for (int i = 0; i < 2000; ++i) {

@@ -1288,16 +1288,15 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
   const bool offscreen = scale < 0.999f && sceneTarget(scaled);
   screenScale_ =
       offscreen ? static_cast<float>(scaled.y) / static_cast<float>(std::max(drawable.y, 1)) : 1.0f;
-  if (offscreen) {
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
-    glViewport(0, 0, scaled.x, scaled.y);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
-  for (Camera* c : cameras)
-    if (!c->targetTexture())
-      renderCamera(engine, *c, offscreen ? scaled : drawable, offscreen ? sceneFramebuffer_ : 0);
+  // The last frame's picture is stretched now, and this frame's drawn after the UI
+  // (drawPendingPicture): sampling a picture just drawn made the frame wait for the rasteriser to
+  // finish it. A new picture (the first, a new size, a new scene) is drawn and stretched at once.
+  pendingPicture_ = offscreen && pictureFrame_ + 1 == frameCount_ && pictureLoads_ == engine.sceneLoads();
+  pendingSize_ = scaled;
+  if (offscreen && !pendingPicture_) drawPicture(engine);
+  if (!offscreen)
+    for (Camera* c : cameras)
+      if (!c->targetTexture()) renderCamera(engine, *c, drawable, 0);
   if (offscreen) {
     // A picture of exactly half the window doubles each pixel: a software rasteriser's bilinear
     // stretch cost about what drawing a third of the pixels saved.
@@ -1328,6 +1327,27 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
   return offscreen;
+}
+
+void GlRenderer::drawPendingPicture(Engine& engine) {
+  if (!pendingPicture_) return;
+  pendingPicture_ = false;
+  drawPicture(engine);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::drawPicture(Engine& engine) {
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+  glViewport(0, 0, pendingSize_.x, pendingSize_.y);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (Camera* c : RenderWorld::of(engine).activeCameras())
+    if (!c->targetTexture()) renderCamera(engine, *c, pendingSize_, sceneFramebuffer_);
+  pictureFrame_ = frameCount_;
+  pictureLoads_ = engine.sceneLoads();
 }
 
 bool GlRenderer::sceneTarget(glm::ivec2 size) {
@@ -1362,6 +1382,7 @@ bool GlRenderer::sceneTarget(glm::ivec2 size) {
     return false;
   }
   sceneSize_ = size;
+  pictureFrame_ = 0;  // nothing drawn in it yet
   return true;
 }
 

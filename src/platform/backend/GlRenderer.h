@@ -87,6 +87,12 @@ class GlRenderer {
   // picture in the same pass that stretches a smaller one onto the window; the answer is whether
   // it did (without that pass the caller draws the tint itself).
   bool render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint = glm::vec4(0));
+  // Below a render scale of 1, render() stretches the picture drawn in the frame before, and this
+  // draws the one for the next frame: call it after the UI, before the frame is flushed. (It does
+  // nothing when render() drew a new picture itself.)
+  void drawPendingPicture(Engine& engine);
+  // The next render() draws the picture before it stretches it, as it does a new one.
+  void drawPictureFirst() { pictureFrame_ = 0; }
   const Stats& stats() const { return stats_; }
 
  private:
@@ -176,6 +182,8 @@ class GlRenderer {
   bool receivesShadow(const Item& item) const;
   // The offscreen picture the screen cameras draw into at a render scale below 1; false without.
   bool sceneTarget(glm::ivec2 size);
+  // Draws the screen cameras into the offscreen picture, pendingSize_ pixels.
+  void drawPicture(Engine& engine);
 
   Log& log_;
   GlTextureCache& textures_;
@@ -237,6 +245,12 @@ class GlRenderer {
   Camera* shadowCamera_ = nullptr;  // this frame's: the camera shadows are drawn for
   GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   glm::ivec2 sceneSize_{0};
+  // The offscreen picture: the frame (frameCount_) and scene load it was drawn in, whether this
+  // frame's is still to be drawn, and at what size.
+  std::uint64_t pictureFrame_ = 0;
+  int pictureLoads_ = -1;
+  bool pendingPicture_ = false;
+  glm::ivec2 pendingSize_{0};
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::vector<Item> items_;
   std::vector<glm::mat4> jointMatrices_;  // this frame's, kMaxJoints per skinned item

@@ -154,6 +154,7 @@ void WindowBackend::draw(Engine& engine) {
   if (RenderQuality::of(engine).renderScale() < 1) tint = ui_->screenTint(engine);
   const bool tinted = scene_->render(engine, d, tint.colour);
   ui_->render(engine, d, tinted ? tint.layers : 0);
+  scene_->drawPendingPicture(engine);
   textures_->collect();
   // A held frame is only shaded once it is flushed: without this it waited for the swap, after the
   // next frame's update, and the overlap that holding the frame is for never came (on two threads
@@ -212,6 +213,7 @@ void WindowBackend::present(Engine& engine) {
 }
 
 bool WindowBackend::capture(Engine& engine, std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  scene_->drawPictureFirst();  // a capture shows the world as it is now, not a frame before
   draw(engine);
   return window_.readPixels(rgba, width, height);
 }
