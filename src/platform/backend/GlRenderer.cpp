@@ -550,6 +550,21 @@ void GlRenderer::bindInstanceAttributes(std::size_t byteOffset) {
                         reinterpret_cast<void*>(byteOffset + offsetof(Instance, uvTransform)));
 }
 
+namespace {
+
+// Renderers looked at ahead of the one being collected (see collectItems).
+constexpr std::size_t kPrefetchAhead = 8;
+
+// Asks the memory for every cache line of an object, ahead of its use.
+template <class T>
+void prefetch(const T* object) {
+  if (!object) return;
+  const char* bytes = reinterpret_cast<const char*>(object);
+  for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
+}
+
+}  // namespace
+
 void GlRenderer::collectItems(Engine& engine) {
   items_.clear();
   jointMatrices_.clear();
@@ -559,8 +574,15 @@ void GlRenderer::collectItems(Engine& engine) {
   GpuMesh* lastGpu = nullptr;
   const Texture* lastTexture = nullptr;
   GLuint lastTextureId = textures_.white();  // what no texture draws with
-  for (const auto& h : RenderWorld::of(engine).renderers()) {
-    MeshRenderer* r = h.get();
+  const auto& renderers = RenderWorld::of(engine).renderers();
+  for (std::size_t n = 0; n < renderers.size(); ++n) {
+    // The renderers and their objects lie all over the heap, and the rasteriser's threads push
+    // them out of the caches between frames: with offroad's 5,000 renderers most of this loop
+    // was waiting for memory. Each is asked for a few renderers ahead, its object after it.
+    if (n + 2 * kPrefetchAhead < renderers.size()) prefetch(renderers[n + 2 * kPrefetchAhead].get());
+    if (n + kPrefetchAhead < renderers.size())
+      if (const MeshRenderer* ahead = renderers[n + kPrefetchAhead].get()) prefetch(&ahead->gameObject());
+    MeshRenderer* r = renderers[n].get();
     if (!r->isActiveAndEnabled() || r->gameObject().destroyed() || !r->mesh() || r->mesh()->empty()) continue;
     const Material& m = *r->material();
     Item it;
