@@ -348,28 +348,29 @@ TEST_F(GlRendererTest, TheLowTiersPictureFollowsTheWorldAndIsDrawnAfreshAfterARe
   vehicle->transform().setPosition(home + glm::vec3(2, 0, 0));
   runFrames(2);
   EXPECT_GT(shown().centroid(isVehicle).x / 1280, 0.6) << "the picture keeps up with a move";
-  EXPECT_GT(capture().centroid(isVehicle).x / 1280, 0.6);
-
-  // Back home while the high tier draws: the low tier's first frame is not its old picture.
-  RenderQuality::of(*engine).setTier(QualityTier::High);
   vehicle->transform().setPosition(home);
+  EXPECT_NEAR(capture().centroid(isVehicle).x / 1280, 0.5, 0.05) << "a capture shows the world as it is";
+
+  // Moved while the high tier draws: the low tier's first frame is not its old picture.
+  RenderQuality::of(*engine).setTier(QualityTier::High);
+  vehicle->transform().setPosition(home + glm::vec3(2, 0, 0));
   runFrames(1);
   RenderQuality::of(*engine).setTier(QualityTier::Low);
   runFrames(1);
-  EXPECT_NEAR(shown().centroid(isVehicle).x / 1280, 0.5, 0.05);
+  EXPECT_GT(shown().centroid(isVehicle).x / 1280, 0.6);
 
   // A new size: the first frame at it shows the whole scene.
   window()->setSize(960, 540);
   for (int i = 0; i < 50 && window()->drawableSize() != glm::ivec2(960, 540); ++i) runFrames(1);
   ASSERT_EQ(window()->drawableSize(), glm::ivec2(960, 540));
-  vehicle->transform().setPosition(home + glm::vec3(2, 0, 0));
+  vehicle->transform().setPosition(home);
   runFrames(1);
   const Picture resized = shown();
   window()->setSize(1280, 720);
   for (int i = 0; i < 50 && window()->drawableSize() != glm::ivec2(1280, 720); ++i) runFrames(1);
   ASSERT_EQ(resized.width, 960);
   EXPECT_GT(resized.fraction(0, 0, resized.width, resized.height / 6, isSky), 0.95);
-  EXPECT_GT(resized.centroid(isVehicle).x / 960, 0.6);
+  EXPECT_NEAR(resized.centroid(isVehicle).x / 960, 0.5, 0.05);
 }
 
 TEST_F(GlRendererTest, ThousandsOfSharedMeshesBatchIntoFewDraws) {
