@@ -25,9 +25,10 @@ class RasteriserScenes {
 
   // Queues kScenes empty scenes into a 1 x 1 target of its own. Called once a frame's draws are
   // queued, while the rasteriser is still busy with them: each one then finds the scenes before it
-  // still waiting, so it takes the next idle slot and the references that slot held go. Leaves the
-  // bound framebuffer, clear colour, scissor test and colour mask as they were; costs the game
-  // thread about 20 microseconds a scene.
+  // still waiting, so it takes the next idle slot and the references that slot held go. (Were the
+  // rasteriser done already, they would all take the first slot: nothing lost, nothing let go.)
+  // Leaves the bound framebuffers, clear colour, scissor test and colour mask as they were. Costs
+  // the game thread about 0.2 ms, or about 4 ms when it frees a 1920 x 1080 window's buffers.
   void release();
   // Forgets the target's GL names without deleting them, for a context that is gone.
   void forget();

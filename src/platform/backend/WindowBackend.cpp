@@ -82,6 +82,7 @@ WindowBackend::WindowBackend(Engine& engine, SdlWindow& window, Options options)
   });
   engine.share().setClipboard([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
   syncScreenSize();
+  resizedSinceTrim_ = false;  // the first size: no old buffers yet
 }
 
 WindowBackend::~WindowBackend() {
@@ -126,6 +127,7 @@ void WindowBackend::syncScreenSize() {
   engine_.ui().setScreenSize(d.x, d.y);
   // Once the sizes stop changing the old sizes' buffers are gone: then their memory goes back.
   framesToTrim_ = kTrimAfterResize;
+  resizedSinceTrim_ = true;
 }
 
 bool WindowBackend::pumpEvents() {
@@ -204,9 +206,11 @@ void WindowBackend::present(Engine& engine) {
     framesToTrim_ = std::max(framesToTrim_, kTrimAfterLoad);
   }
   const bool trim = framesToTrim_ > 0 && --framesToTrim_ == 0;
-  // Before the swap, while the rasteriser still works on this frame: the old window buffers and
-  // the old scene's textures that its idle scenes hold go now, and their memory with the trim.
-  if (trim && rasteriserScenes_) rasteriserScenes_->release();
+  // Before the swap, while the rasteriser still works on this frame: the old sizes' window buffers
+  // that its idle scenes hold go now, and their memory with the trim. (After a scene load alone it
+  // let go of nothing measurable and left the drive about 0.7 MB bigger.)
+  if (trim && resizedSinceTrim_ && rasteriserScenes_) rasteriserScenes_->release();
+  if (trim) resizedSinceTrim_ = false;
   if (!holdsFrames_) showFrame();
   if (trim) SdlWindow::returnFreedMemory();
   // The first picture goes out before the sound device is opened (about 6 ms) and the first sound

@@ -106,6 +106,7 @@ class WindowBackend : public Backend {
   // The first frame of a scene uploads its meshes and drops their copies; the old scene is gone.
   static constexpr int kTrimAfterLoad = 2;  // frames
   int framesToTrim_ = 0;
+  bool resizedSinceTrim_ = false;
   int sceneLoadsSeen_ = 0;
   bool presentedOnce_ = false;
   int screenshotCount_ = 0;
