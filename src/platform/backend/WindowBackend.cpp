@@ -11,6 +11,7 @@
 #include "platform/backend/GlTextureCache.h"
 #include "platform/backend/OpenAlAudio.h"
 #include "platform/backend/PngWriter.h"
+#include "platform/backend/RasteriserScenes.h"
 #include "platform/backend/SdlInput.h"
 #include "platform/backend/SdlWindow.h"
 #include "platform/backend/UiRenderer.h"
@@ -56,6 +57,8 @@ WindowBackend::WindowBackend(Engine& engine, SdlWindow& window, Options options)
   // swap as well often made frames slower.) With vsync the swap waits for the display, and holding
   // a frame would only add to the input's delay.
   holdsFrames_ = RenderQuality::isSoftwareRasteriser(window.rendererName()) && !window.vsyncActive();
+  if (RasteriserScenes::keepsReferences(window.rendererName()))
+    rasteriserScenes_ = std::make_unique<RasteriserScenes>();
   rendererOptions_ = options.renderer;
   cacheDir_ = options.cacheDir;
   scene_ = std::make_unique<GlRenderer>(engine.log(), *textures_, rendererOptions_);
@@ -79,6 +82,7 @@ WindowBackend::WindowBackend(Engine& engine, SdlWindow& window, Options options)
   });
   engine.share().setClipboard([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
   syncScreenSize();
+  resizedSinceTrim_ = false;  // the first size: no old buffers yet
 }
 
 WindowBackend::~WindowBackend() {
@@ -87,6 +91,7 @@ WindowBackend::~WindowBackend() {
   engine_.share().setClipboard(nullptr);
   input_.reset();
   audio_.reset();
+  rasteriserScenes_.reset();
   ui_.reset();
   scene_.reset();
   textures_.reset();
@@ -97,6 +102,7 @@ bool WindowBackend::valid() const {
 }
 
 void WindowBackend::rebuildGraphics() {
+  if (rasteriserScenes_) rasteriserScenes_->forget();
   ui_.reset();
   scene_.reset();
   textures_ = std::make_unique<GlTextureCache>();
@@ -121,6 +127,7 @@ void WindowBackend::syncScreenSize() {
   engine_.ui().setScreenSize(d.x, d.y);
   // Once the sizes stop changing the old sizes' buffers are gone: then their memory goes back.
   framesToTrim_ = kTrimAfterResize;
+  resizedSinceTrim_ = true;
 }
 
 bool WindowBackend::pumpEvents() {
@@ -193,14 +200,20 @@ void WindowBackend::present(Engine& engine) {
       engine.log().warning("WINDOW: screenshot failed: " + error);
   }
   framePending_ = true;
-  if (!holdsFrames_) showFrame();
   // A scene load leaves megabytes freed in the heap (the old scene, the new one's building and
   // uploaded copies, the worker threads' scratch), much of it in pages that hold nothing else.
   if (sceneLoadsSeen_ != engine.sceneLoads()) {
     sceneLoadsSeen_ = engine.sceneLoads();
     framesToTrim_ = std::max(framesToTrim_, kTrimAfterLoad);
   }
-  if (framesToTrim_ > 0 && --framesToTrim_ == 0) SdlWindow::returnFreedMemory();
+  const bool trim = framesToTrim_ > 0 && --framesToTrim_ == 0;
+  // Before the swap, while the rasteriser still works on this frame: the old sizes' window buffers
+  // that its idle scenes hold go now, and their memory with the trim. (After a scene load alone it
+  // let go of nothing measurable and left the drive about 0.7 MB bigger.)
+  if (trim && resizedSinceTrim_ && rasteriserScenes_) rasteriserScenes_->release();
+  if (trim) resizedSinceTrim_ = false;
+  if (!holdsFrames_) showFrame();
+  if (trim) SdlWindow::returnFreedMemory();
   // The first picture goes out before the sound device is opened (about 6 ms) and the first sound
   // is made (the menu's music decodes its first seconds): the first frame need not wait for them.
   // The music starts a frame later, from where it should be by then.

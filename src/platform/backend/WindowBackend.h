@@ -20,6 +20,7 @@ namespace fm {
 class Engine;
 class GlTextureCache;
 class OpenAlAudio;
+class RasteriserScenes;
 class SdlInput;
 class SdlWindow;
 class TierProbe;
@@ -93,6 +94,7 @@ class WindowBackend : public Backend {
   std::unique_ptr<OpenAlAudio> audio_;
   std::unique_ptr<SdlInput> input_;
   std::unique_ptr<TierProbe> probe_;
+  std::unique_ptr<RasteriserScenes> rasteriserScenes_;  // null but on llvmpipe
   FrameStats swapTimes_;
   std::chrono::steady_clock::time_point lastSwap_{};
   bool holdsFrames_ = false;
@@ -104,6 +106,7 @@ class WindowBackend : public Backend {
   // The first frame of a scene uploads its meshes and drops their copies; the old scene is gone.
   static constexpr int kTrimAfterLoad = 2;  // frames
   int framesToTrim_ = 0;
+  bool resizedSinceTrim_ = false;
   int sceneLoadsSeen_ = 0;
   bool presentedOnce_ = false;
   int screenshotCount_ = 0;
