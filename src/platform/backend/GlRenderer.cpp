@@ -455,6 +455,19 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
       log_.warning("RENDER: the shadow map framebuffer is incomplete; drawing without shadows");
     keptPossible_ = shadowFramebuffer_ != 0;
   }
+  // The variants every scene draws with (plain and textured, lit and unlit, posed people, and
+  // their shadowed forms where there is a shadow map) are compiled now, before any scene is
+  // loaded, so that render() can let the driver drop its compiler before the first scene is drawn
+  // rather than keep it for compiles on that scene's first frames, on top of everything the scene
+  // holds. The blob variants come only with the medium tier, and compile when first drawn. In a
+  // browser the compiler is not ours to free: there each variant waits for its first draw.
+  if (!kBrowserBuild) {
+    std::vector<int> common = {0, kUnlit, kUnlit | kTextured, kTextured | kSkinned};
+    if (shadowFramebuffer_)
+      common.insert(common.end(), {kShadowed, kShadowed | kTextured, kShadowed | kTextured | kSkinned});
+    for (const int v : common)
+      if (!lit_[v].made) makeLitProgram(v);
+  }
 }
 
 GlRenderer::~GlRenderer() {
@@ -1222,6 +1235,9 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
   receiverVariant_ = 0;
   blobs_.clear();
   if (!valid_) return false;
+  // Whatever was compiled since the last frame (the renderers' own programs at their start, a
+  // variant first drawn last frame) is linked: the compiler can go until it is needed again.
+  GlProgram::releaseCompiler();
   // Meshes whose last renderer went away free their buffers.
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.owner.expired()) {
