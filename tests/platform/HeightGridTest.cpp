@@ -113,6 +113,27 @@ TEST(HeightGridTest, RegionsCoverTheGridWithTheSameEdgeData) {
   EXPECT_EQ(triangles, 2 * (nx - 1) * (nz - 1));
 }
 
+// A region's rows stop at the triangle budget, however wide regionCells lets it be: the offroad
+// ground's 200 x 200 cells in 4 x 5 regions of 4,000 triangles, each with edge data for all of them.
+TEST(HeightGridTest, RegionsKeepWithinTheirTriangleBudget) {
+  const int n = 201;
+  const HeightGrid grid(n, n, 5, bumpyHeights(n, n));
+  const auto& regions = grid.meshShapes(glm::vec3(1));
+  EXPECT_EQ(regions.size(), 20u);
+  int triangles = 0;
+  for (const btBvhTriangleMeshShape* region : regions) {
+    const unsigned char *verts = nullptr, *idx = nullptr;
+    int count = 0, stride = 0, istride = 0, faces = 0;
+    PHY_ScalarType type, itype;
+    region->getMeshInterface()->getLockedReadOnlyVertexIndexBase(&verts, count, type, stride, &idx, istride,
+                                                                 faces, itype);
+    EXPECT_LE(faces, HeightGrid::kMaxRegionTriangles);
+    EXPECT_EQ(region->getTriangleInfoMap()->size(), faces);
+    triangles += faces;
+  }
+  EXPECT_EQ(triangles, 2 * (n - 1) * (n - 1));
+}
+
 TEST(HeightGridTest, ShapeIsBuiltOncePerScaleAndSharedAcrossThreads) {
   const HeightGrid grid(20, 20, 1, bumpyHeights(20, 20));
   const std::vector<const btBvhTriangleMeshShape*>* seen[4] = {};

@@ -526,5 +526,54 @@ TEST_F(GlRendererTest, ALevelWithoutTrianglesHidesAThingTooFarToMatter) {
   EXPECT_GT(redAround({0, 40, 300}), 0.05);
 }
 
+TEST_F(GlRendererTest, AMeshWithMoreVerticesThanSixteenBitsNumberDrawsEachPartWhereItLies) {
+  // Two copies of a box in one mesh, the second after 69,000 unused vertices: drawn as two patches
+  // (each within 16 bits of its own first vertex) and as one patch spanning both.
+  const MeshPtr box = MeshBuilder::unitBox();
+  constexpr std::uint32_t kSecond = 69000;
+  std::vector<MeshVertex> vertices(kSecond + box->vertices().size());
+  std::vector<std::uint32_t> indices;
+  for (std::size_t i = 0; i < box->vertices().size(); ++i) {
+    vertices[i] = vertices[kSecond + i] = box->vertices()[i];
+    vertices[i].position.x -= 1.5f;
+    vertices[kSecond + i].position.x += 1.5f;
+  }
+  for (const std::uint32_t i : box->indices()) indices.push_back(i);
+  for (const std::uint32_t i : box->indices()) indices.push_back(kSecond + i);
+  const auto half = static_cast<std::uint32_t>(box->indices().size());
+  MeshPatch whole;
+  whole.clearBounds();
+  for (const std::uint32_t i : indices) whole.enclose(vertices[i].position);
+  MeshPatch first = whole, second = whole;
+  first.levels = {{0, half, 0}};
+  second.levels = {{half, half, 0}};
+  whole.levels = {{0, 2 * half, 0}};
+  const MaterialPtr red = makeMaterial({1, 0, 0, 1});
+  red->unlit = true;
+  GameObject* thing = engine->createObject("Thing");
+  thing->transform().setPosition({0, 8, 30});
+  thing->transform().setLocalScale(glm::vec3(3));
+  MeshRenderer* renderer = nullptr;
+  const auto isRed = [](glm::ivec3 c) { return c.r > 200 && c.g < 40 && c.b < 40; };
+  const auto redAround = [&](const Picture& p, glm::vec3 world) {
+    const glm::vec3 s = mainCamera(*engine)->worldToScreenPoint(world);
+    const int x = static_cast<int>(s.x), y = p.height - static_cast<int>(s.y);
+    return p.fraction(x - 8, y - 8, x + 8, y + 8, isRed);
+  };
+  for (const auto& patches : {std::vector<MeshPatch>{first, second}, std::vector<MeshPatch>{whole}}) {
+    SCOPED_TRACE(patches.size() == 2 ? "two patches" : "one patch");
+    auto mesh = std::make_shared<Mesh>("big", vertices, indices, patches, indices);
+    if (!renderer)
+      renderer = thing->addComponent<MeshRenderer>(mesh, red);
+    else
+      renderer->setMesh(mesh);
+    runFrames(1);
+    const Picture p = capture();
+    EXPECT_GT(redAround(p, {-4.5f, 8, 30}), 0.9);
+    EXPECT_GT(redAround(p, {4.5f, 8, 30}), 0.9);
+    EXPECT_EQ(redAround(p, {0, 8, 30}), 0.0) << "nothing between the two";
+  }
+}
+
 }  // namespace
 }  // namespace fm::test

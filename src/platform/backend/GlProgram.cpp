@@ -10,6 +10,7 @@ namespace {
 
 GlProgram::Dialect dialect = GlProgram::Dialect::Desktop;
 bool clipDistances = true;
+bool compiledSinceRelease = false;
 
 std::string prelude(GLenum type) {
   std::string p = dialect == GlProgram::Dialect::Es ? "#version 300 es\n" : "#version 330 core\n";
@@ -47,6 +48,12 @@ std::string compileError(GLuint shader) {
 
 }  // namespace
 
+void GlProgram::releaseCompiler() {
+  if (!compiledSinceRelease) return;
+  compiledSinceRelease = false;
+  glReleaseShaderCompiler();
+}
+
 void GlProgram::setDialect(Dialect d, bool clips) {
   dialect = d;
   clipDistances = clips;
@@ -56,6 +63,7 @@ void GlProgram::setDialect(Dialect d, bool clips) {
 // the compile there and then (in a browser, a round trip to its GPU process), where asking once for
 // the link lets it compile every shader of the start-up in one go.
 GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const char* what, Log& log) {
+  compiledSinceRelease = true;
   const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
   const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
   id_ = glCreateProgram();

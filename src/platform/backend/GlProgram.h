@@ -29,6 +29,11 @@ class GlProgram {
   enum class Dialect { Desktop, Es };
   static void setDialect(Dialect dialect, bool clipDistances);
 
+  // Lets the driver free its compiler (under Mesa the GLSL built-in functions, some 6 MB of a
+  // software rasteriser's memory, kept from the first compile on) when a program was made since the
+  // last call; the next compile builds it again in a few milliseconds. Cheap to call every frame.
+  static void releaseCompiler();
+
   bool valid() const { return id_ != 0; }
   void use() const { glUseProgram(id_); }
   // Looked up once per name and remembered: asking the driver waits for it to catch up with every

@@ -414,6 +414,57 @@ std::vector<GlRenderer::Cluster> patchClusters(const Mesh& mesh, std::vector<std
   return clusters;
 }
 
+// Indices of `clusters` in 16 bits, at the same places as in `wide`: half the memory of the index
+// buffer. A mesh with more vertices than 16 bits can number (the offroad ground) still fits when no
+// cluster's triangles span that many: each cluster's indices then count from its own first vertex
+// (its baseVertex), where its draws point the vertex attributes, as OpenGL ES 3.0 has no base
+// vertex for them. A skinned mesh gets no bases (its joints would have to be pointed too). False,
+// leaving the clusters as they were, where the indices do not fit.
+bool narrowIndices(const std::vector<std::uint32_t>& wide, std::size_t vertexCount, bool skinned,
+                   std::vector<GlRenderer::Cluster>& clusters, std::vector<std::uint16_t>& out,
+                   bool& rebased) {
+  constexpr std::uint32_t kSpan = 1u << 16;
+  rebased = vertexCount > kSpan;
+  if (rebased && skinned) return false;
+  std::vector<std::uint32_t> bases(clusters.size(), 0);
+  if (rebased) {
+    // Two clusters sharing indices could not have bases of their own.
+    struct Range {
+      std::uint32_t first, end;
+      std::size_t cluster;
+    };
+    std::vector<Range> ranges;
+    for (std::size_t c = 0; c < clusters.size(); ++c) {
+      std::uint32_t lo = ~0u, hi = 0;
+      for (const MeshPatch::Level& l : clusters[c].levels) {
+        ranges.push_back({l.firstIndex, l.firstIndex + l.indexCount, c});
+        for (std::uint32_t i = l.firstIndex; i < l.firstIndex + l.indexCount; ++i) {
+          lo = std::min(lo, wide[i]);
+          hi = std::max(hi, wide[i]);
+        }
+      }
+      if (lo > hi) lo = hi = 0;
+      if (hi - lo >= kSpan) return false;
+      bases[c] = lo;
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.first < b.first; });
+    for (std::size_t r = 1; r < ranges.size(); ++r)
+      if (ranges[r].first < ranges[r - 1].end && ranges[r].cluster != ranges[r - 1].cluster) return false;
+  }
+  out.assign(wide.size(), 0);
+  if (!rebased) {
+    for (std::size_t i = 0; i < wide.size(); ++i) out[i] = static_cast<std::uint16_t>(wide[i]);
+    return true;
+  }
+  for (std::size_t c = 0; c < clusters.size(); ++c) {
+    clusters[c].baseVertex = bases[c];
+    for (const MeshPatch::Level& l : clusters[c].levels)
+      for (std::uint32_t i = l.firstIndex; i < l.firstIndex + l.indexCount; ++i)
+        out[i] = static_cast<std::uint16_t>(wide[i] - bases[c]);
+  }
+  return true;
+}
+
 struct Viewport {
   GLint x, y;
   GLsizei w, h;
@@ -454,6 +505,19 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
     if (!shadowFramebuffer_)
       log_.warning("RENDER: the shadow map framebuffer is incomplete; drawing without shadows");
     keptPossible_ = shadowFramebuffer_ != 0;
+  }
+  // The variants every scene draws with (plain and textured, lit and unlit, posed people, and
+  // their shadowed forms where there is a shadow map) are compiled now, before any scene is
+  // loaded, so that render() can let the driver drop its compiler before the first scene is drawn
+  // rather than keep it for compiles on that scene's first frames, on top of everything the scene
+  // holds. The blob variants come only with the medium tier, and compile when first drawn. In a
+  // browser the compiler is not ours to free: there each variant waits for its first draw.
+  if (!kBrowserBuild) {
+    std::vector<int> common = {0, kUnlit, kUnlit | kTextured, kTextured | kSkinned};
+    if (shadowFramebuffer_)
+      common.insert(common.end(), {kShadowed, kShadowed | kTextured, kShadowed | kTextured | kSkinned});
+    for (const int v : common)
+      if (!lit_[v].made) makeLitProgram(v);
   }
 }
 
@@ -500,21 +564,17 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
                mesh->vertices().data(), GL_STATIC_DRAW);
   std::vector<std::uint32_t> indices;
   g.clusters = mesh->patches().empty() ? clusterTriangles(*mesh, indices) : patchClusters(*mesh, indices);
+  std::vector<std::uint16_t> narrow;
+  const bool fits =
+      narrowIndices(indices, mesh->vertices().size(), mesh->skinned(), g.clusters, narrow, g.rebased);
+  g.rebased = fits && g.rebased;
+  g.indexType = fits ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+  g.indexSize = fits ? sizeof(std::uint16_t) : sizeof(std::uint32_t);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * g.indexSize),
+               fits ? static_cast<const void*>(narrow.data()) : indices.data(), GL_STATIC_DRAW);
+  for (GLuint a = 0; a <= 3; ++a) glEnableVertexAttribArray(a);
+  pointVertexAttributes(0);
   for (GLuint a = kInstanceAttrib; a <= kInstanceAttrib + 5; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
@@ -536,6 +596,19 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const MeshPtr& mesh) {
   // The browser's renderer uploads everything again after a lost WebGL context: it keeps the copy.
   if (!kBrowserBuild) mesh->uploaded();
   return &g;
+}
+
+void GlRenderer::pointVertexAttributes(std::size_t baseVertex) {
+  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  const std::size_t base = baseVertex * sizeof(MeshVertex);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + offsetof(MeshVertex, position)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + offsetof(MeshVertex, normal)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + offsetof(MeshVertex, uv)));
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(base + offsetof(MeshVertex, color)));
 }
 
 void GlRenderer::bindInstanceAttributes(std::size_t byteOffset) {
@@ -835,6 +908,11 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
     std::size_t end = start + 1;
     while (end < order.size() && sameDraw(first, items_[order[end]])) ++end;
     glBindVertexArray(first.mesh->vao);
+    if (first.mesh->rebased) {
+      glBindBuffer(GL_ARRAY_BUFFER, first.mesh->vbo);
+      pointVertexAttributes(first.cluster->baseVertex);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    }
     bindInstanceAttributes(start * sizeof(Instance));
     const glm::mat4* joints =
         first.skin >= 0 ? &jointMatrices_[static_cast<std::size_t>(first.skin)] : nullptr;
@@ -842,8 +920,8 @@ void GlRenderer::drawItems(const std::vector<std::size_t>& orderIn, bool depthOn
     const auto count = static_cast<GLsizei>(end - start);
     auto draw = [&] {
       glDrawElementsInstanced(
-          GL_TRIANGLES, static_cast<GLsizei>(level.indexCount), GL_UNSIGNED_INT,
-          reinterpret_cast<void*>(static_cast<std::size_t>(level.firstIndex) * sizeof(std::uint32_t)), count);
+          GL_TRIANGLES, static_cast<GLsizei>(level.indexCount), first.mesh->indexType,
+          reinterpret_cast<void*>(static_cast<std::size_t>(level.firstIndex) * first.mesh->indexSize), count);
       ++stats_.drawCalls;
       stats_.instances += count;
       const int triangles = static_cast<int>(level.indexCount / 3) * count;
@@ -1244,6 +1322,9 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
   receiverVariant_ = 0;
   blobs_.clear();
   if (!valid_) return false;
+  // Whatever was compiled since the last frame (the renderers' own programs at their start, a
+  // variant first drawn last frame) is linked: the compiler can go until it is needed again.
+  GlProgram::releaseCompiler();
   // Meshes whose last renderer went away free their buffers.
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.owner.expired()) {

@@ -62,8 +62,9 @@ class GlRenderer {
     glm::vec3 boundsMin{0}, boundsMax{0};  // in the mesh's own axes
     glm::vec3 center{0};                   // bounding sphere in the mesh's own axes
     float radius = 0;
-    bool castsShadows = true;  // see MeshPatch
-    bool coarseCasts = false;  // see MeshPatch
+    bool castsShadows = true;      // see MeshPatch
+    bool coarseCasts = false;      // see MeshPatch
+    std::uint32_t baseVertex = 0;  // the vertex its indices count from (see GpuMesh::rebased)
   };
   struct Stats {
     int drawCalls = 0;
@@ -101,6 +102,11 @@ class GlRenderer {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLuint skinVbo = 0;  // joints and weights of a skinned mesh
     std::vector<Cluster> clusters;
+    GLenum indexType = GL_UNSIGNED_INT;  // GL_UNSIGNED_SHORT where the indices fit in 16 bits
+    std::size_t indexSize = 4;           // bytes per index
+    // The clusters' indices count from their own baseVertex: the vertex attributes are pointed
+    // there for each of their draws.
+    bool rebased = false;
   };
   // One renderer's cluster for this frame, in world space.
   struct Item {
@@ -178,6 +184,8 @@ class GlRenderer {
   // Draws `items` (indices into items_) grouped into instanced draws; `depthOnly` for the shadow pass.
   void drawItems(const std::vector<std::size_t>& order, bool depthOnly, bool sortByKey);
   void bindInstanceAttributes(std::size_t byteOffset);
+  // Points the vertex attributes of the bound vertex array at `baseVertex` of the bound buffer.
+  static void pointVertexAttributes(std::size_t baseVertex);
   void collectBlobs(Engine& engine, const glm::vec3& eye);
   bool receivesShadow(const Item& item) const;
   // The offscreen picture the screen cameras draw into at a render scale below 1; false without.

@@ -197,9 +197,13 @@ const std::vector<const btBvhTriangleMeshShape*>& HeightGrid::meshShapes(const g
   auto built = std::make_unique<Built>();
   built->scale = scale;
   // Regions of equal size: a 200-cell side in four of 50 rather than three of 64 and one of 8.
+  // Their rows are as many as keep a region within kMaxRegionTriangles: the 200 x 200 offroad
+  // ground in 4 x 5 regions of 50 x 40 cells, 4,000 triangles each.
   const int cellsX = samplesX_ - 1, cellsZ = samplesZ_ - 1;
-  const int countX = (cellsX + regionCells_ - 1) / regionCells_,
-            countZ = (cellsZ + regionCells_ - 1) / regionCells_;
+  const int countX = (cellsX + regionCells_ - 1) / regionCells_;
+  const int widest = (cellsX + countX - 1) / countX;
+  const int rows = std::clamp(kMaxRegionTriangles / 2 / widest, 1, regionCells_);
+  const int countZ = (cellsZ + rows - 1) / rows;
   struct Span {
     int i0, k0, cellsX, cellsZ;
   };

@@ -4,10 +4,10 @@
 // edges from being kicked by them. Content that keeps one grid for the whole run (RunCache) builds
 // all of this once, however many times its scene loads.
 //
-// A big grid is cut into square regions of at most regionCells cells a side, one mesh each, built
-// on as many threads as there are cores: a tree over 80,000 triangles is the slowest part of
-// loading the offroad ground otherwise. The edge data crosses region borders as if it were one
-// mesh.
+// A big grid is cut into regions of at most regionCells cells a side and kMaxRegionTriangles
+// triangles, one mesh each, built on as many threads as there are cores: a tree over 80,000
+// triangles is the slowest part of loading the offroad ground otherwise. The edge data crosses
+// region borders as if it were one mesh.
 //
 // (Bullet's own height-field shape would need no tree, but a capsule resting on it rolls slowly
 // off where it lay; on the same triangles as a mesh it stays put.)
@@ -30,6 +30,9 @@ class HeightGrid {
   static constexpr int kRegionCells = 64;
   // A region's vertices are numbered in 16 bits (half the memory of Bullet's usual 32).
   static constexpr int kMaxRegionCells = 255;
+  // Bullet keeps a region's edge data in tables of the next power of two of its triangles (28
+  // bytes each): 4,096 triangles fill them, where 5,000 would leave 8,192 a third empty.
+  static constexpr int kMaxRegionTriangles = 4096;
   HeightGrid(int samplesX, int samplesZ, float spacing, std::vector<float> heights,
              int regionCells = kRegionCells);
   ~HeightGrid();
