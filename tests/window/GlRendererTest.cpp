@@ -373,6 +373,34 @@ TEST_F(GlRendererTest, TheLowTiersPictureFollowsTheWorldAndIsDrawnAfreshAfterARe
   EXPECT_NEAR(resized.centroid(isVehicle).x / 960, 0.5, 0.05);
 }
 
+// A scene's meshes may outlive it (the run keeps them for its next load): once another scene is
+// loaded their GPU copies go, and come back when something draws them again.
+TEST_F(GlRendererTest, ASceneLoadLetsGoOfTheCopiesNoRendererDrawsAndDrawsThemAgainWhenAsked) {
+  const MeshPtr kept = MeshBuilder().box({2, 2, 2}).build("kept");  // held here, as the run's cache holds one
+  const auto vehicleMesh = [&kept](bool withKept) {
+    return [&kept, withKept](Engine& e) {
+      TestScene::build(e);
+      e.findWithTag("Player")->getComponent<MeshRenderer>()->setMesh(withKept ? kept : nullptr);
+    };
+  };
+  engine->registerScene(1, vehicleMesh(true));
+  engine->registerScene(2, vehicleMesh(false));
+  const auto vehicleShown = [](const Picture& p) { return p.fraction(0, 0, p.width, p.height, isVehicle); };
+  ASSERT_TRUE(engine->loadScene(1));
+  runFrames(2);
+  const int withIt = backend->renderStats().meshCopies;
+  EXPECT_GT(vehicleShown(capture()), 0.01);
+
+  ASSERT_TRUE(engine->loadScene(2));
+  runFrames(2);
+  EXPECT_EQ(backend->renderStats().meshCopies, withIt - 1);
+
+  ASSERT_TRUE(engine->loadScene(1));
+  runFrames(2);
+  EXPECT_EQ(backend->renderStats().meshCopies, withIt);
+  EXPECT_GT(vehicleShown(capture()), 0.01) << "uploaded again and drawn";
+}
+
 TEST_F(GlRendererTest, ThousandsOfSharedMeshesBatchIntoFewDraws) {
   auto material = makeMaterial({0.6f, 0.6f, 0.65f, 1});
   for (int i = 0; i < 2000; ++i) {

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
+#include <unordered_set>
 
 #include "platform/backend/GlStream.h"
 #include "platform/core/Engine.h"
@@ -506,19 +507,14 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
       log_.warning("RENDER: the shadow map framebuffer is incomplete; drawing without shadows");
     keptPossible_ = shadowFramebuffer_ != 0;
   }
-  // The variants every scene draws with (plain and textured, lit and unlit, posed people, and
-  // their shadowed forms where there is a shadow map) are compiled now, before any scene is
-  // loaded, so that render() can let the driver drop its compiler before the first scene is drawn
-  // rather than keep it for compiles on that scene's first frames, on top of everything the scene
-  // holds. The blob variants come only with the medium tier, and compile when first drawn. In a
-  // browser the compiler is not ours to free: there each variant waits for its first draw.
-  if (!kBrowserBuild) {
-    std::vector<int> common = {0, kUnlit, kUnlit | kTextured, kTextured | kSkinned};
-    if (shadowFramebuffer_)
-      common.insert(common.end(), {kShadowed, kShadowed | kTextured, kShadowed | kTextured | kSkinned});
-    for (const int v : common)
-      if (!lit_[v].made) makeLitProgram(v);
-  }
+}
+
+void GlRenderer::compileCommonVariants() {
+  std::vector<int> common = {0, kUnlit, kUnlit | kTextured, kTextured | kSkinned};
+  if (shadowFramebuffer_)
+    common.insert(common.end(), {kShadowed, kShadowed | kTextured, kShadowed | kTextured | kSkinned});
+  for (const int v : common)
+    if (!lit_[v].made) makeLitProgram(v);
 }
 
 GlRenderer::~GlRenderer() {
@@ -1318,16 +1314,39 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
   if (sceneLoadsSeen_ != engine.sceneLoads()) {
     sceneLoadsSeen_ = engine.sceneLoads();
     releaseKeptShadowMap();
+    releaseUnused_ = true;
   }
   receiverVariant_ = 0;
   blobs_.clear();
   if (!valid_) return false;
-  // Whatever was compiled since the last frame (the renderers' own programs at their start, a
-  // variant first drawn last frame) is linked: the compiler can go until it is needed again.
-  GlProgram::releaseCompiler();
-  // Meshes whose last renderer went away free their buffers.
+  // Once the first picture is out (a start waits for nothing more), the variants every scene
+  // draws with (plain and textured, lit and unlit, posed people, and their shadowed forms where
+  // there is a shadow map) are compiled, and from then on the driver's compiler goes whenever
+  // something was compiled since the frame before: it is not kept for compiles on a later scene's
+  // first frames, on top of everything that scene holds. The blob variants come only with the
+  // medium tier, and compile when first drawn. In a browser the compiler is not ours to free:
+  // there each variant waits for its first draw.
+  if (!kBrowserBuild && frameCount_ == kCompileAheadFrame) compileCommonVariants();
+  if (frameCount_ >= kCompileAheadFrame) GlProgram::releaseCompiler();
+  // Meshes that are gone free their buffers. On a scene's first frame, before it uploads its own,
+  // so do those that no renderer draws any more (the scene left, its meshes kept for its next
+  // load by the run's cache), and textures likewise: each is uploaded again when drawn again.
+  std::unordered_set<const Mesh*> drawn;
+  const bool releaseUnused = releaseUnused_;
+  releaseUnused_ = false;
+  if (releaseUnused) {
+    std::unordered_set<const Texture*> textures;
+    for (const auto& h : RenderWorld::of(engine).renderers())
+      if (const MeshRenderer* r = h.get()) {
+        drawn.insert(r->mesh().get());
+        if (r->material()) textures.insert(r->material()->mainTexture.get());
+      }
+    textures_.releaseUnused(textures);
+  }
   for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (it->second.owner.expired()) {
+    const MeshPtr owner = it->second.owner.lock();
+    const bool unused = releaseUnused && owner && !drawn.count(owner.get()) && !owner->cpuCopyReleased();
+    if (!owner || unused) {
       glDeleteVertexArrays(1, &it->second.vao);
       glDeleteBuffers(1, &it->second.vbo);
       glDeleteBuffers(1, &it->second.ibo);
@@ -1340,6 +1359,7 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
     }
   }
   collectItems(engine);
+  stats_.meshCopies = static_cast<int>(meshes_.size());
   RenderWorld& world = RenderWorld::of(engine);
   const std::vector<Camera*> cameras = world.activeCameras();
   const RenderQuality& quality = RenderQuality::of(engine);

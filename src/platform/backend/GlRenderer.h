@@ -74,6 +74,7 @@ class GlRenderer {
     int shadowedDraws = 0;  // draws with the shadow map or blobs (the split ones included)
     int splitDraws = 0;     // draws cut in two at the shadow distance
     int shadowCasters = 0;  // instances drawn into the shadow maps (0 on a frame that keeps both)
+    int meshCopies = 0;     // meshes held on the GPU once this frame's are uploaded
   };
 
   // Needs a current OpenGL context. Check valid() before use.
@@ -168,6 +169,7 @@ class GlRenderer {
   // it does not compile (logged once).
   LitProgram* litProgram(int variant);
   void makeLitProgram(int variant);
+  void compileCommonVariants();
   GpuMesh* gpuMesh(const MeshPtr& mesh);
   void collectItems(Engine& engine);
   void renderShadowMap(Engine& engine, const glm::vec3& lightDir);
@@ -232,6 +234,7 @@ class GlRenderer {
   bool keptPossible_ = false;  // false without shadow maps, or when the kept one cannot be made
   bool keptInUse_ = false;     // this frame's lookups read the kept map
   int sceneLoadsSeen_ = -1;
+  bool releaseUnused_ = false;  // on the first frame after a scene's load (see render)
   bool shadowsThisFrame_ = false;
   // What each map holds: the light's box and every caster's mesh part and pose (in the per-frame
   // map its level and a skinned one's joints too). A frame whose list is the same draws nothing
@@ -241,6 +244,8 @@ class GlRenderer {
   // Transform::latestStamp() at the start of each of the last kStillFrames frames, and the one
   // from kStillFrames frames ago: a renderer that has not moved since then counts as still.
   static constexpr int kStillFrames = 30;
+  // The frame (counting from 1) from which the driver's compiler is let go (see render).
+  static constexpr std::uint64_t kCompileAheadFrame = 2;
   std::array<std::uint64_t, kStillFrames> frameStamps_{};
   std::uint64_t frameCount_ = 0, stillBefore_ = 0;
   int receiverVariant_ = 0;         // kShadowed, kBlobs or 0: what receiving surfaces get this frame

@@ -139,4 +139,16 @@ void GlTextureCache::collect() {
   }
 }
 
+void GlTextureCache::releaseUnused(const std::unordered_set<const Texture*>& keep) {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    const Entry& e = it->second;
+    if (!e.framebuffer && !keep.count(it->first)) {
+      release(it->second);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 }  // namespace fm

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/render/Texture.h"
@@ -28,6 +29,9 @@ class GlTextureCache {
   GLuint white() const { return white_; }
   // Frees the GPU copies of textures that have been destroyed. Call once a frame.
   void collect();
+  // Frees the GPU copies of textures, render targets aside, that are not among `keep`: each is
+  // uploaded again when next asked for.
+  void releaseUnused(const std::unordered_set<const Texture*>& keep);
 
   // RGBA8 pixels halved each way (odd sizes round down, as GL's levels do), a 2 x 2
   // box filter: the next mipmap level. Mipmaps are made on the CPU because a software rasteriser
