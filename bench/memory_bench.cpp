@@ -1,6 +1,7 @@
 // Memory in the window, each case in a process of its own (forked) so that one does not inherit
 // another's heap: a bare SDL2 window that clears and swaps (the floor), and the game driving each
-// gameplay scene by its autopilot at the high tier. Reports the peak resident memory (peak_mb,
+// gameplay scene by its autopilot at the high tier, loaded on its own and come to from the menu
+// as a player comes to it (the run keeps what the menu built for its next load). Reports the peak resident memory (peak_mb,
 // VmHWM) and, for the game, its resident memory once the drive has settled (settled_mb) and again
 // after a burst of 40 window resizes and a second of frames back at 1280 x 720 (after_resizes_mb).
 // bench/run-memory-bench.sh prints them with their ratios. Without a display it starts its own
@@ -32,6 +33,7 @@
 #include "platform/render/RenderQuality.h"
 #include "platform/services/ScriptHooks.h"
 #include "platform/services/SettingsStore.h"
+#include "menus/OverlayNames.h"
 #include "state/constants.h"
 
 namespace fm {
@@ -96,11 +98,11 @@ void BM_BareWindow(benchmark::State& state) {
   state.counters["peak_mb"] = f[0];
 }
 
-void BM_GameDrive(benchmark::State& state, int scene, int mode) {
+void BM_GameDrive(benchmark::State& state, int scene, int mode, bool fromMenu) {
   if (!ensureDisplay("1920x1080x24")) return state.SkipWithError("no display");
   std::array<double, 3> f{};
   for (auto _ : state)
-    if (!inChild(f, [scene, mode](std::array<double, 3>& out) {
+    if (!inChild(f, [scene, mode, fromMenu](std::array<double, 3>& out) {
           AppOptions options;
           options.dataDir =
               std::filesystem::temp_directory_path() / ("fm-memory-bench-" + std::to_string(getpid()));
@@ -118,16 +120,20 @@ void BM_GameDrive(benchmark::State& state, int scene, int mode) {
             WindowBackend backend(*engine, *window, bo);
             engine->setBackend(&backend);
             RenderQuality::of(*engine).setTier(QualityTier::High);
-            engine->settings().setInt("Mode", mode);
-            constants::currentlevel = 1;
-            constants::scenetoload = scene;
-            engine->loadScene(scene);
             auto frames = [&](int n) {
               for (int i = 0; i < n; ++i) {
                 backend.pumpEvents();
                 engine->runFrame(1.0 / 60);
               }
             };
+            if (fromMenu) {
+              engine->loadScene(OverlayNames::kMenuScene);
+              frames(60);
+            }
+            engine->settings().setInt("Mode", mode);
+            constants::currentlevel = 1;
+            constants::scenetoload = scene;
+            engine->loadScene(scene);
             frames(30);
             auto* hooks = engine->service<ScriptHooks>();
             if (hooks && hooks->autopilot(true, error)) {
@@ -163,8 +169,10 @@ void BM_GameDrive(benchmark::State& state, int scene, int mode) {
 int main(int argc, char** argv) {
   using namespace fm;
   benchmark::RegisterBenchmark("BareWindow", BM_BareWindow)->Iterations(1);
-  benchmark::RegisterBenchmark("GameDrive/offroad", BM_GameDrive, 2, 2)->Iterations(1);
-  benchmark::RegisterBenchmark("GameDrive/city", BM_GameDrive, 1, 1)->Iterations(1);
+  benchmark::RegisterBenchmark("GameDrive/offroad", BM_GameDrive, 2, 2, false)->Iterations(1);
+  benchmark::RegisterBenchmark("GameDrive/city", BM_GameDrive, 1, 1, false)->Iterations(1);
+  benchmark::RegisterBenchmark("GameDrive/offroad/from-menu", BM_GameDrive, 2, 2, true)->Iterations(1);
+  benchmark::RegisterBenchmark("GameDrive/city/from-menu", BM_GameDrive, 1, 1, true)->Iterations(1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
