@@ -1,9 +1,10 @@
 // Memory in the window, each case in a process of its own (forked) so that one does not inherit
 // another's heap: a bare SDL2 window that clears and swaps (the floor), and the game driving each
 // gameplay scene by its autopilot at the high tier, loaded on its own and come to from the menu
-// as a player comes to it (the run keeps what the menu built for its next load). Reports the peak resident memory (peak_mb,
-// VmHWM) and, for the game, its resident memory once the drive has settled (settled_mb) and again
-// after a burst of 40 window resizes and a second of frames back at 1280 x 720 (after_resizes_mb).
+// as a player comes to it (the run keeps what the menu built for its next load). Reports the
+// peak resident memory (peak_mb, VmHWM) and, for the game, its resident memory once the drive has
+// settled (settled_mb) and again after a burst of 40 window resizes and a second of frames back at
+// 1280 x 720 (after_resizes_mb).
 // bench/run-memory-bench.sh prints them with their ratios. Without a display it starts its own
 // Xvfb server.
 #include <SDL.h>
