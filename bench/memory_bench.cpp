@@ -28,13 +28,13 @@
 
 #include "BenchDisplay.h"
 #include "app/GameSetup.h"
+#include "menus/OverlayNames.h"
 #include "platform/backend/SdlWindow.h"
 #include "platform/backend/WindowBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/services/ScriptHooks.h"
 #include "platform/services/SettingsStore.h"
-#include "menus/OverlayNames.h"
 #include "state/constants.h"
 
 namespace fm {
