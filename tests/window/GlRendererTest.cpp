@@ -332,8 +332,8 @@ TEST_F(GlRendererTest, LowerTiersLeaveOutSmallThingsFarAway) {
 
 // At the low tier a frame stretches the picture drawn in the frame before (sampling one just drawn
 // made the frame wait for the rasteriser): the picture must still follow the world, and a stale one
-// must never show after a change of window size or tier.
-TEST_F(GlRendererTest, TheLowTiersPictureFollowsTheWorldAndIsDrawnAfreshAfterAResizeOrATierChange) {
+// must never show after a change of window size or tier, or a scene's load.
+TEST_F(GlRendererTest, TheLowTiersPictureFollowsTheWorldAndIsDrawnAfreshAfterAResizeATierChangeOrALoad) {
   RenderQuality::of(*engine).setTier(QualityTier::Low);
   GameObject* vehicle = engine->findWithTag("Player");
   const glm::vec3 home = vehicle->transform().position();
@@ -371,6 +371,17 @@ TEST_F(GlRendererTest, TheLowTiersPictureFollowsTheWorldAndIsDrawnAfreshAfterARe
   ASSERT_EQ(resized.width, 960);
   EXPECT_GT(resized.fraction(0, 0, resized.width, resized.height / 6, isSky), 0.95);
   EXPECT_NEAR(resized.centroid(isVehicle).x / 960, 0.5, 0.05);
+
+  // A new scene: its first frame is not the old scene's picture.
+  runFrames(2);  // pictures at the window's own size again
+  engine->registerScene(1, [](Engine& e) {
+    TestScene::build(e);
+    GameObject* moved = e.findWithTag("Player");
+    moved->transform().setPosition(moved->transform().position() + glm::vec3(2, 0, 0));
+  });
+  ASSERT_TRUE(engine->loadScene(1));
+  runFrames(1);
+  EXPECT_GT(shown().centroid(isVehicle).x / 1280, 0.6);
 }
 
 // A scene's meshes may outlive it (the run keeps them for its next load): once another scene is

@@ -1315,6 +1315,7 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
     sceneLoadsSeen_ = engine.sceneLoads();
     releaseKeptShadowMap();
     releaseUnused_ = true;
+    drawPictureFirst();  // the last frame's picture was the old scene's
   }
   receiverVariant_ = 0;
   blobs_.clear();
@@ -1344,9 +1345,12 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
     textures_.releaseUnused(textures);
   }
   for (auto it = meshes_.begin(); it != meshes_.end();) {
-    const MeshPtr owner = it->second.owner.lock();
-    const bool unused = releaseUnused && owner && !drawn.count(owner.get()) && !owner->cpuCopyReleased();
-    if (!owner || unused) {
+    bool gone = it->second.owner.expired();
+    if (!gone && releaseUnused) {
+      const MeshPtr owner = it->second.owner.lock();
+      gone = !drawn.count(owner.get()) && !owner->cpuCopyReleased();
+    }
+    if (gone) {
       glDeleteVertexArrays(1, &it->second.vao);
       glDeleteBuffers(1, &it->second.vbo);
       glDeleteBuffers(1, &it->second.ibo);
@@ -1414,7 +1418,7 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
   // The last frame's picture is stretched now, and this frame's drawn after the UI
   // (drawPendingPicture): sampling a picture just drawn made the frame wait for the rasteriser to
   // finish it. A new picture (the first, a new size, a new scene) is drawn and stretched at once.
-  pendingPicture_ = offscreen && pictureFrame_ + 1 == frameCount_ && pictureLoads_ == engine.sceneLoads();
+  pendingPicture_ = offscreen && pictureFrame_ + 1 == frameCount_;
   pendingSize_ = scaled;
   if (offscreen && !pendingPicture_) drawPicture(engine);
   if (!offscreen)
@@ -1470,7 +1474,6 @@ void GlRenderer::drawPicture(Engine& engine) {
   for (Camera* c : RenderWorld::of(engine).activeCameras())
     if (!c->targetTexture()) renderCamera(engine, *c, pendingSize_, sceneFramebuffer_);
   pictureFrame_ = frameCount_;
-  pictureLoads_ = engine.sceneLoads();
 }
 
 bool GlRenderer::sceneTarget(glm::ivec2 size) {

@@ -258,10 +258,9 @@ class GlRenderer {
   Camera* shadowCamera_ = nullptr;  // this frame's: the camera shadows are drawn for
   GLuint sceneFramebuffer_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   glm::ivec2 sceneSize_{0};
-  // The offscreen picture: the frame (frameCount_) and scene load it was drawn in, whether this
-  // frame's is still to be drawn, and at what size.
+  // The offscreen picture: the frame (frameCount_) it was drawn in (0: none to show, as after a
+  // scene's load), whether this frame's is still to be drawn, and at what size.
   std::uint64_t pictureFrame_ = 0;
-  int pictureLoads_ = -1;
   bool pendingPicture_ = false;
   glm::ivec2 pendingSize_{0};
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
