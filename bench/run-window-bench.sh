@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Frame times in the window at 1280 x 720 under Xvfb with llvmpipe, once with llvmpipe's default
-# threads and once with LP_NUM_THREADS=2 (a two-core phone-class machine): the bare clear-and-swap
-# floor, 2,000 instanced boxes (the reference), the menu, offroad and city scenes at every quality
-# tier, a real drive of each gameplay scene by the game's autopilot (timed at each buffer swap),
-# and the tier a first start picks there by measuring its frames.
+# Frame times in the window at 1280 x 720 under Xvfb with llvmpipe, once with the threads the game
+# asks llvmpipe for by default (one fewer than the cores from eight cores on) and once with
+# LP_NUM_THREADS=2 (a two-core phone-class machine): the bare clear-and-swap floor, 2,000
+# instanced boxes (the reference), the menu, offroad and city scenes at every quality tier, a real
+# drive of each gameplay scene by the game's autopilot (timed at each buffer swap), and the tier a
+# first start picks there by measuring its frames.
 #
 # Each figure is printed against its budget: the 95th percentile under 8.3 ms with the default
 # threads and under 16.7 ms with two ("ok" or "OVER"; the tier the first start picks is marked

@@ -69,5 +69,12 @@ TEST(RenderQualityTest, FirstStartPicksByRendererAndThreads) {
     EXPECT_EQ(RenderQuality::defaultFor(c.renderer, c.threads), c.tier) << c.renderer << " on " << c.threads;
 }
 
+TEST(RenderQualityTest, ManyCoresLeaveOneToTheGameThread) {
+  const std::pair<unsigned, unsigned> coresToThreads[] = {{0, 1}, {1, 1}, {2, 2},   {4, 4},
+                                                          {7, 7}, {8, 7}, {15, 14}, {64, 63}};
+  for (auto [cores, threads] : coresToThreads)
+    EXPECT_EQ(RenderQuality::threadsToAskFor(cores), threads) << cores << " cores";
+}
+
 }  // namespace
 }  // namespace fm

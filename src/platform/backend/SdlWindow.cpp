@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "platform/backend/GlApi.h"
 #include "platform/backend/GlProgram.h"
 #include "platform/core/Platform.h"
+#include "platform/render/RenderQuality.h"
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -28,6 +31,15 @@ void keepBigBlocksMapped() {
 #endif
 }
 
+// Read by llvmpipe when the context is made; a graphics card's driver ignores it. A player's or a
+// bench's own LP_NUM_THREADS stays.
+void leaveTheGameThreadACore() {
+#if !defined(__EMSCRIPTEN__)
+  const std::string threads = std::to_string(RenderQuality::rasteriserThreads());
+  setenv("LP_NUM_THREADS", threads.c_str(), 0);
+#endif
+}
+
 }  // namespace
 
 void SdlWindow::returnFreedMemory() {
@@ -38,6 +50,7 @@ void SdlWindow::returnFreedMemory() {
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, Log& log, std::string& error) {
   keepBigBlocksMapped();
+  leaveTheGameThreadACore();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window (") + SDL_GetError() +
             "): is there a display? Set DISPLAY, or run with --headless";

@@ -87,7 +87,11 @@ unsigned RenderQuality::rasteriserThreads() {
     const long n = std::strtol(lp, &end, 10);
     if (end != lp && *end == '\0' && n >= 0) return static_cast<unsigned>(std::max(1L, n));
   }
-  return std::max(1u, std::thread::hardware_concurrency());
+  return threadsToAskFor(std::thread::hardware_concurrency());
+}
+
+unsigned RenderQuality::threadsToAskFor(unsigned cores) {
+  return cores >= kCoresToLeaveOneFree ? cores - 1 : std::max(1u, cores);
 }
 
 const char* RenderQuality::name(QualityTier tier) {

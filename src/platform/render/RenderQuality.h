@@ -82,8 +82,16 @@ class RenderQuality : public Service {
   static QualityTier defaultFor(std::string_view rendererName, unsigned threads);
   // Whether the OpenGL renderer's name is a software rasteriser's (llvmpipe, softpipe, swrast).
   static bool isSoftwareRasteriser(std::string_view rendererName);
-  // The rasteriser threads defaultFor counts: LP_NUM_THREADS when it is a number, else the cores.
+  // The rasteriser threads defaultFor counts: LP_NUM_THREADS when it is a number, else
+  // threadsToAskFor(the cores).
   static unsigned rasteriserThreads();
+  // The threads the window asks a software rasteriser for when LP_NUM_THREADS is not set: one
+  // fewer than the cores from kCoresToLeaveOneFree on. llvmpipe starts a thread per core, and the
+  // game thread, which sets up every draw and transforms its vertices, then waits for a core
+  // behind them: on 15 cores leaving it one took the high tier's p95 from 7.7-8.2 to 6.9-7.1 ms
+  // in offroad. With fewer cores a thread's shading is worth more than the wait it saves.
+  static constexpr unsigned kCoresToLeaveOneFree = 8;
+  static unsigned threadsToAskFor(unsigned cores);
 
   static const char* name(QualityTier tier);
   // "high", "medium" or "low"; nothing for any other text.
