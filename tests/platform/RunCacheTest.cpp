@@ -34,6 +34,21 @@ TEST(RunCacheTest, BuildsEachKeyOnceAndKeepsItForTheRun) {
   EXPECT_EQ(*first, "ground");
 }
 
+TEST(RunCacheTest, KeepOnlyForgetsEveryKeyOutsideThePrefix) {
+  Engine engine;
+  RunCache& cache = RunCache::of(engine);
+  for (const char* key : {"city.statics", "city.roads", "cityscape.x", "menu.street.1", "offroad.ground"})
+    cache.get<int>(key, [] { return 1; });
+  const auto held = cache.get<int>("offroad.ground", [] { return 2; });
+  cache.keepOnly("city.");
+  EXPECT_TRUE(cache.contains("city.statics"));
+  EXPECT_TRUE(cache.contains("city.roads"));
+  EXPECT_FALSE(cache.contains("cityscape.x"));
+  EXPECT_FALSE(cache.contains("menu.street.1"));
+  EXPECT_FALSE(cache.contains("offroad.ground"));
+  EXPECT_EQ(*held, 1);  // what a caller holds lives on
+}
+
 TEST(RunCacheTest, AKeyAskedForAsAnotherTypeIsLoggedAndBuiltWithoutBeingKept) {
   Engine engine;
   RunCache::of(engine).get<int>("offroad.ground", [] { return 1; });

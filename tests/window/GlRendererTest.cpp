@@ -262,26 +262,36 @@ TEST_F(GlRendererTest, CamerasDrawByDepthInTheirViewportRectangles) {
   EXPECT_GT(p.fraction(970, 10, 1270, 170, isSky), 0.95);
 }
 
-TEST_F(GlRendererTest, CameraIntoATextureShownByAUiImage) {
-  auto target = Texture::renderTarget("OverheadView", 256, 256);
-  TextureLibrary::of(*engine).add(target);
-  GameObject* o = engine->createObject("Overhead Camera");
+// An overhead view of the test scene in the texture "OverheadView" (made and kept in the library
+// by the first call), shown by a UI image in the bottom left corner; without `withCamera` the image
+// shows what the texture holds.
+GameObject* addOverheadMap(Engine& engine, bool withCamera) {
+  TextureLibrary& library = TextureLibrary::of(engine);
+  if (!library.contains("OverheadView")) library.add(Texture::renderTarget("OverheadView", 256, 256));
+  GameObject* o = engine.createObject("Overhead Camera");
   o->transform().setPosition({0, 30, 0});
   o->transform().setEulerAngles({90, 0, 0});
-  auto* overhead = o->addComponent<Camera>();
-  overhead->setOrthographic(true);
-  overhead->setOrthographicSize(4);
-  overhead->setTargetTexture(target);
-  GameObject* canvas = engine->createObject("MapCanvas");
+  if (withCamera) {
+    auto* overhead = o->addComponent<Camera>();
+    overhead->setOrthographic(true);
+    overhead->setOrthographicSize(4);
+    overhead->setTargetTexture(library.find("OverheadView"));
+  }
+  GameObject* canvas = engine.createObject("MapCanvas");
   canvas->addComponent<RectTransform>()->stretchToParent();
   canvas->addComponent<Canvas>();
-  GameObject* map = engine->createObject("map", canvas);
+  GameObject* map = engine.createObject("map", canvas);
   auto* rect = map->addComponent<RectTransform>();
   rect->setAnchors({0, 0}, {0, 0});
   rect->setPivot({0, 0});
   rect->setAnchoredPosition({20, 20});
   rect->setSizeDelta({200, 200});
   map->addComponent<Image>()->setSprite("OverheadView");
+  return o;
+}
+
+TEST_F(GlRendererTest, CameraIntoATextureShownByAUiImage) {
+  GameObject* o = addOverheadMap(*engine, true);
   runFrames(1);
   const Picture p = capture();
   // Seen from 30 m up with 8 m across, the red box fills the middle of the map and ground its rim.
@@ -289,9 +299,35 @@ TEST_F(GlRendererTest, CameraIntoATextureShownByAUiImage) {
   EXPECT_TRUE(isGround(p.atScreen(30, 30)));
   // The same pixels in the main view are ground (the map is not just the main view shrunk).
   o->setActive(false);
-  map->setActive(false);
+  engine->findByName("map")->setActive(false);
   const Picture without = capture();
   EXPECT_FALSE(isVehicle(without.atScreen(120, 120)));
+}
+
+// A picture drawn once (the menu's) stays for the run, while its depth buffer, needed only to draw
+// it, goes at the next scene's load and comes back when a camera draws into it again.
+TEST_F(GlRendererTest, ARenderTargetKeepsItsPictureAndLetsGoOfItsDepthBufferAtALoad) {
+  const auto scene = [](bool withCamera) {
+    return [withCamera](Engine& e) {
+      TestScene::build(e);
+      addOverheadMap(e, withCamera);
+    };
+  };
+  engine->registerScene(1, scene(true));
+  engine->registerScene(2, scene(false));
+  ASSERT_TRUE(engine->loadScene(1));
+  runFrames(2);
+  EXPECT_EQ(backend->renderStats().targetDepths, 1);
+  ASSERT_TRUE(engine->loadScene(2));
+  runFrames(2);
+  EXPECT_EQ(backend->renderStats().targetDepths, 0);
+  EXPECT_TRUE(isVehicle(capture().atScreen(120, 120))) << "the picture stays";
+  ASSERT_TRUE(engine->loadScene(1));
+  runFrames(2);
+  EXPECT_EQ(backend->renderStats().targetDepths, 1);
+  const Picture p = capture();
+  EXPECT_TRUE(isVehicle(p.atScreen(120, 120)));
+  EXPECT_TRUE(isGround(p.atScreen(30, 30)));
 }
 
 // At the low tier a whole thing a few window pixels across is left out on the screen, at medium

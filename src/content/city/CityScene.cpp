@@ -29,6 +29,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RunCache.h"
 #include "platform/kit/KitSettings.h"
 #include "platform/kit/VehicleBuilder.h"
 #include "platform/kit/VehicleController.h"
@@ -140,6 +141,7 @@ AudioSource* sound(Engine& e, GameObject& parent, const char* name, const char* 
 }
 
 void buildCityScene(Engine& e) {
+  RunCache::of(e).keepOnly("city.");
   RenderSettings& look = RenderSettings::of(e);
   look.setFog(true);
   look.setFogDensity(0.0035f);

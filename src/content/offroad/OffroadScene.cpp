@@ -38,6 +38,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RunCache.h"
 #include "platform/kit/KitSettings.h"
 #include "platform/kit/VehicleBuilder.h"
 #include "platform/kit/VehicleController.h"
@@ -290,6 +291,7 @@ void buildCanyons(Engine& e) {
 }
 
 void buildOffroadScene(Engine& e) {
+  RunCache::of(e).keepOnly("offroad.");
   // The ground builds on worker threads while the textures and sounds are made here.
   OffroadTerrain::prepare(e);
   RenderSettings& look = RenderSettings::of(e);

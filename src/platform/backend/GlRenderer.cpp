@@ -1401,6 +1401,7 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
     if (c->targetTexture())
       renderCamera(engine, *c, {c->targetTexture()->width(), c->targetTexture()->height()},
                    textures_.framebuffer(c->targetTexture()));
+  stats_.targetDepths = textures_.depthBuffers();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
   if (cameras.empty() ||

@@ -75,6 +75,7 @@ class GlRenderer {
     int splitDraws = 0;     // draws cut in two at the shadow distance
     int shadowCasters = 0;  // instances drawn into the shadow maps (0 on a frame that keeps both)
     int meshCopies = 0;     // meshes held on the GPU once this frame's are uploaded
+    int targetDepths = 0;   // render targets holding a depth buffer, at the frame's end
   };
 
   // Needs a current OpenGL context. Check valid() before use.

@@ -19,10 +19,9 @@ GlTextureCache::~GlTextureCache() {
 }
 
 void GlTextureCache::release(Entry& e) {
-  if (e.framebuffer) glDeleteFramebuffers(1, &e.framebuffer);
-  if (e.depth) glDeleteRenderbuffers(1, &e.depth);
+  releaseDepth(e);
   if (e.texture) glDeleteTextures(1, &e.texture);
-  e.framebuffer = e.depth = e.texture = 0;
+  e.texture = 0;
 }
 
 GlTextureCache::Entry& GlTextureCache::entry(const TexturePtr& texture) {
@@ -36,6 +35,7 @@ GlTextureCache::Entry& GlTextureCache::entry(const TexturePtr& texture) {
   if (texture->isRenderTarget()) {
     if (e.texture && e.width == texture->width() && e.height == texture->height()) return e;
     release(e);
+    e.renderTarget = true;
     e.width = texture->width();
     e.height = texture->height();
     glGenTextures(1, &e.texture);
@@ -45,14 +45,6 @@ GlTextureCache::Entry& GlTextureCache::entry(const TexturePtr& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenRenderbuffers(1, &e.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, e.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, e.width, e.height);
-    glGenFramebuffers(1, &e.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, e.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.texture, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, e.depth);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return e;
   }
   if (e.texture && e.revision == texture->revision()) return e;
@@ -125,7 +117,28 @@ GLuint GlTextureCache::texture(const TexturePtr& texture) {
 
 GLuint GlTextureCache::framebuffer(const TexturePtr& texture) {
   if (!texture || !texture->isRenderTarget()) return 0;
-  return entry(texture).framebuffer;
+  Entry& e = entry(texture);
+  if (e.framebuffer) return e.framebuffer;
+  glGenRenderbuffers(1, &e.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, e.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, e.width, e.height);
+  glGenFramebuffers(1, &e.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, e.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.texture, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, e.depth);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return e.framebuffer;
+}
+
+int GlTextureCache::depthBuffers() const {
+  return static_cast<int>(
+      std::count_if(entries_.begin(), entries_.end(), [](const auto& kv) { return kv.second.depth != 0; }));
+}
+
+void GlTextureCache::releaseDepth(Entry& e) {
+  if (e.framebuffer) glDeleteFramebuffers(1, &e.framebuffer);
+  if (e.depth) glDeleteRenderbuffers(1, &e.depth);
+  e.framebuffer = e.depth = 0;
 }
 
 void GlTextureCache::collect() {
@@ -141,9 +154,12 @@ void GlTextureCache::collect() {
 
 void GlTextureCache::releaseUnused(const std::unordered_set<const Texture*>& keep) {
   for (auto it = entries_.begin(); it != entries_.end();) {
-    const Entry& e = it->second;
-    if (!e.framebuffer && !keep.count(it->first)) {
-      release(it->second);
+    Entry& e = it->second;
+    if (e.renderTarget) {
+      releaseDepth(e);
+      ++it;
+    } else if (!keep.count(it->first)) {
+      release(e);
       it = entries_.erase(it);
     } else {
       ++it;

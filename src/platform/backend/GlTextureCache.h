@@ -1,6 +1,7 @@
 // GPU copies of textures, shared by the scene and UI renderers: CPU textures are uploaded (again
-// when their revision changes) and render targets get a colour texture with a depth buffer and a
-// framebuffer. Entries of textures that no longer exist are freed by collect().
+// when their revision changes) and render targets get a colour texture, and a depth buffer and a
+// framebuffer while cameras draw into them. Entries of textures that no longer exist are freed by
+// collect().
 #pragma once
 
 #include "platform/backend/GlApi.h"
@@ -24,13 +25,18 @@ class GlTextureCache {
 
   // The GL texture for `texture` (a 1x1 white one for null).
   GLuint texture(const TexturePtr& texture);
-  // The framebuffer of a render-target texture (0 for anything else).
+  // The framebuffer of a render-target texture (0 for anything else), made with its depth buffer
+  // when first asked for.
   GLuint framebuffer(const TexturePtr& texture);
+  // Render targets holding a depth buffer.
+  int depthBuffers() const;
   GLuint white() const { return white_; }
   // Frees the GPU copies of textures that have been destroyed. Call once a frame.
   void collect();
   // Frees the GPU copies of textures, render targets aside, that are not among `keep`: each is
-  // uploaded again when next asked for.
+  // uploaded again when next asked for. Render targets keep their pictures and let go of their
+  // depth buffers and framebuffers, made again when a camera next draws into them: the menu's
+  // pictures are drawn once and shown all run, and their depth buffers were 2.4 MB of every drive.
   void releaseUnused(const std::unordered_set<const Texture*>& keep);
 
   // RGBA8 pixels halved each way (odd sizes round down, as GL's levels do), a 2 x 2
@@ -49,9 +55,11 @@ class GlTextureCache {
     GLuint depth = 0;
     std::uint64_t revision = 0;
     int width = 0, height = 0;
+    bool renderTarget = false;
   };
   Entry& entry(const TexturePtr& texture);
   static void release(Entry& e);
+  static void releaseDepth(Entry& e);
 
   std::unordered_map<const Texture*, Entry> entries_;
   GLuint white_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/core/RunCache.h"
 
+#include <iterator>
+
 #include "platform/services/Log.h"
 
 namespace fm {
@@ -17,6 +19,11 @@ std::shared_ptr<const void> RunCache::find(const std::string& key, std::type_ind
     return nullptr;
   }
   return it->second.value;
+}
+
+void RunCache::keepOnly(const std::string& prefix) {
+  for (auto it = entries_.begin(); it != entries_.end();)
+    it = it->first.rfind(prefix, 0) == 0 ? std::next(it) : entries_.erase(it);
 }
 
 void RunCache::keep(const std::string& key, std::type_index type, std::shared_ptr<const void> value) {

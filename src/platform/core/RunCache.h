@@ -5,7 +5,7 @@
 //
 //   auto ground = RunCache::of(engine).get<Ground>("offroad.ground", [] { return buildGround(); });
 //
-// Keys are the content's own, "scene.what"; one key always holds one type (asking for it as
+// Keys are the content's own, "scene.what" (see keepOnly); one key always holds one type (asking for it as
 // another is a programming error: logged, and the value built afresh without being kept).
 #pragma once
 
@@ -36,6 +36,10 @@ class RunCache : public Service {
   std::size_t size() const { return entries_.size(); }
   // Forgets everything (benchmarks measuring a first load); values still held elsewhere live on.
   void clear() { entries_.clear(); }
+  // Forgets every entry whose key does not start with `prefix` ("city."): a drive carries only
+  // its own scene's data, the menu's and the other drive's go (they cost a first load again, tens
+  // of milliseconds). Values still held elsewhere live on; one still being built is waited for.
+  void keepOnly(const std::string& prefix);
 
  private:
   struct Entry {
