@@ -1,7 +1,8 @@
-// Data that scenes build once per run and every later load of them reuses: terrain heights and
-// meshes, collider grids, placement tables. An entry is built by the first get() of its key and
-// kept, immutable, for as long as the engine lives (one run), so reloading a scene (restart, next
-// level, every autopilot level) costs only building its objects.
+// Data that scenes build once and every later load of them reuses: terrain heights and meshes,
+// collider grids, placement tables. An entry is built by the first get() of its key and kept,
+// immutable, for the run (the engine's life) until a drive of another scene lets it go
+// (keepOnly), so reloading a scene (restart, next level, every autopilot level, a drive again
+// after the menu) costs only building its objects.
 //
 //   auto ground = RunCache::of(engine).get<Ground>("offroad.ground", [] { return buildGround(); });
 //
