@@ -518,12 +518,7 @@ void GlRenderer::compileCommonVariants() {
 }
 
 GlRenderer::~GlRenderer() {
-  for (auto& [key, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-    if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
-  }
+  for (auto& [key, m] : meshes_) releaseMesh(m);
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
@@ -1305,6 +1300,35 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   glDisable(GL_SCISSOR_TEST);
 }
 
+void GlRenderer::releaseMesh(GpuMesh& mesh) {
+  glDeleteVertexArrays(1, &mesh.vao);
+  glDeleteBuffers(1, &mesh.vbo);
+  glDeleteBuffers(1, &mesh.ibo);
+  if (mesh.skinVbo) glDeleteBuffers(1, &mesh.skinVbo);
+  shadowContents_.clear();
+  keptContents_.clear();
+}
+
+void GlRenderer::releaseUndrawn(Engine& engine) {
+  std::unordered_set<const Mesh*> drawn;
+  std::unordered_set<const Texture*> textures;
+  for (const auto& h : RenderWorld::of(engine).renderers())
+    if (const MeshRenderer* r = h.get()) {
+      drawn.insert(r->mesh().get());
+      if (r->material()) textures.insert(r->material()->mainTexture.get());
+    }
+  textures_.releaseUnused(textures);
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    const MeshPtr owner = it->second.owner.lock();
+    if (!owner || (!drawn.count(owner.get()) && !owner->cpuCopyReleased())) {
+      releaseMesh(it->second);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
   stats_ = {};
   shadowsThisFrame_ = false;
@@ -1314,7 +1338,6 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
   if (sceneLoadsSeen_ != engine.sceneLoads()) {
     sceneLoadsSeen_ = engine.sceneLoads();
     releaseKeptShadowMap();
-    releaseUnused_ = true;
     drawPictureFirst();  // the last frame's picture was the old scene's
   }
   receiverVariant_ = 0;
@@ -1329,35 +1352,11 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
   // there each variant waits for its first draw.
   if (!kBrowserBuild && frameCount_ == kCompileAheadFrame) compileCommonVariants();
   if (frameCount_ >= kCompileAheadFrame) GlProgram::releaseCompiler();
-  // Meshes that are gone free their buffers. On a scene's first frame, before it uploads its own,
-  // so do those that no renderer draws any more (the scene left, its meshes kept for its next
-  // load by the run's cache), and textures likewise: each is uploaded again when drawn again.
-  std::unordered_set<const Mesh*> drawn;
-  const bool releaseUnused = releaseUnused_;
-  releaseUnused_ = false;
-  if (releaseUnused) {
-    std::unordered_set<const Texture*> textures;
-    for (const auto& h : RenderWorld::of(engine).renderers())
-      if (const MeshRenderer* r = h.get()) {
-        drawn.insert(r->mesh().get());
-        if (r->material()) textures.insert(r->material()->mainTexture.get());
-      }
-    textures_.releaseUnused(textures);
-  }
+  // Meshes that are gone free their buffers.
   for (auto it = meshes_.begin(); it != meshes_.end();) {
-    bool gone = it->second.owner.expired();
-    if (!gone && releaseUnused) {
-      const MeshPtr owner = it->second.owner.lock();
-      gone = !drawn.count(owner.get()) && !owner->cpuCopyReleased();
-    }
-    if (gone) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ibo);
-      if (it->second.skinVbo) glDeleteBuffers(1, &it->second.skinVbo);
+    if (it->second.owner.expired()) {
+      releaseMesh(it->second);
       it = meshes_.erase(it);
-      shadowContents_.clear();
-      keptContents_.clear();
     } else {
       ++it;
     }

@@ -96,6 +96,12 @@ class GlRenderer {
   void drawPendingPicture(Engine& engine);
   // The next render() draws the picture before it stretches it, as it does a new one.
   void drawPictureFirst() { pictureFrame_ = 0; }
+  // Lets go of the GPU copies of the meshes and textures no renderer refers to any more, each
+  // uploaded again when drawn again: called between a scene load's teardown of the old scene and
+  // the build of the new one, whose uploads and building can then reuse that memory. (Meshes kept
+  // for the scene's next load by the run's cache lose only their GPU copies; one whose CPU copy was
+  // released keeps it, as it could not come back.)
+  void releaseUndrawn(Engine& engine);
   const Stats& stats() const { return stats_; }
 
  private:
@@ -172,6 +178,7 @@ class GlRenderer {
   void makeLitProgram(int variant);
   void compileCommonVariants();
   GpuMesh* gpuMesh(const MeshPtr& mesh);
+  void releaseMesh(GpuMesh& mesh);
   void collectItems(Engine& engine);
   void renderShadowMap(Engine& engine, const glm::vec3& lightDir);
   // Clears a shadow map and draws `casters` into it, seen through `lightViewProj`.
@@ -235,7 +242,6 @@ class GlRenderer {
   bool keptPossible_ = false;  // false without shadow maps, or when the kept one cannot be made
   bool keptInUse_ = false;     // this frame's lookups read the kept map
   int sceneLoadsSeen_ = -1;
-  bool releaseUnused_ = false;  // on the first frame after a scene's load (see render)
   bool shadowsThisFrame_ = false;
   // What each map holds: the light's box and every caster's mesh part and pose (in the per-frame
   // map its level and a skinned one's joints too). A frame whose list is the same draws nothing

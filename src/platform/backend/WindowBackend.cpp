@@ -186,6 +186,10 @@ void WindowBackend::showFrame() {
   lastSwap_ = now;
 }
 
+void WindowBackend::sceneUnloaded(Engine& engine) {
+  scene_->releaseUndrawn(engine);
+}
+
 void WindowBackend::present(Engine& engine) {
   draw(engine);
   if (screenshotRequested_) {

@@ -58,6 +58,7 @@ class WindowBackend : public Backend {
   // and brings the audio output up to date.
   void present(Engine& engine) override;
   void showFrame() override;
+  void sceneUnloaded(Engine& engine) override;
   // Whether a drawn frame waits until the next one is drawn (see the source) before it goes to the
   // screen.
   bool holdsFrames() const { return holdsFrames_; }

@@ -281,6 +281,7 @@ void Engine::completeSceneLoad() {
   destroyQueue_.insert(destroyQueue_.end(), doomed.begin(), doomed.end());
   delayedDestroys_.clear();
   removeDestroyed();
+  if (backend_) backend_->sceneUnloaded(*this);
   sceneIndex_ = index;
   ++sceneLoads_;
   BuildScope scope(*this);
