@@ -25,9 +25,19 @@ namespace {
 // window frees and makes its picture buffers (megabytes each) again and again: with the moving
 // threshold a burst of resizes left the game 20 to 40 % bigger for good. A fixed threshold keeps
 // every block over 1 MiB in a mapping of its own that goes back to the system when freed.
-void keepBigBlocksMapped() {
+//
+// glibc also hands the heap's top back whenever more than 128 KiB of it is free. The software
+// rasteriser takes and frees a vertex block of up to a megabyte for each draw: where those blocks
+// came to lie at the top, every draw gave their pages back and faulted them in again (35 brk calls
+// a frame). After the menu had been played twice, offroad's game thread spent 0.8 ms a frame more
+// for it, a sixth of it in the kernel, and the UI's part of the frame 2.5 times as long. Up to 2 MiB
+// kept free at the top ends that (1 MiB did not, for the UI); the trims after a load and after resizes
+// (returnFreedMemory) still give back everything free. It costs a drive about 1 MB (5 MB in the
+// city come to from the menu).
+void tuneTheHeap() {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_TRIM_THRESHOLD, 2 << 20);
 #endif
 }
 
@@ -49,7 +59,7 @@ void SdlWindow::returnFreedMemory() {
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, Log& log, std::string& error) {
-  keepBigBlocksMapped();
+  tuneTheHeap();
   leaveTheGameThreadACore();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window (") + SDL_GetError() +
