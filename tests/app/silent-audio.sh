@@ -8,9 +8,11 @@ command -v xvfb-run >/dev/null || { echo "no xvfb-run"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/faremeter-audio.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/runtime"
+# The sound opens after the first frame is shown; a second leaves room for a slow first frame on a
+# busy machine (at 0.3 s the screenshot once came first, and the run ended without sound).
 out=$(env -u ALSOFT_DRIVERS -u PULSE_SERVER XDG_RUNTIME_DIR="$work/runtime" \
   xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$work/data" \
-  --screenshot "$work/shot.png" --screenshot-after 0.3 2>&1)
+  --screenshot "$work/shot.png" --screenshot-after 1 2>&1)
 status=$?
 echo "$out"
 [ "$status" -eq 0 ] || { echo "FAIL: exit $status"; exit 1; }
