@@ -147,6 +147,41 @@ TEST_F(GlRendererTest, StillCastersKeepTheirShadowAndAMovedOneTakesItsShadowAlon
   EXPECT_TRUE(shaded(p, shadowAt(0) + glm::vec3(kFarX, 0, 0), openAt(0) + glm::vec3(kFarX, 0, 0)));
 }
 
+// At medium the first blob is drawn without the loop over the others: one blob alone shades, and
+// with three each one shades its own ground.
+TEST_F(GlRendererTest, EachBlobShadesItsGroundWhetherAloneOrWithOthers) {
+  RenderQuality::of(*engine).setTier(QualityTier::Medium);
+  engine->findWithTag("Player")->setActive(false);
+  Camera* cam = mainCamera(*engine);
+  cam->transform().setPosition({0, 6, -8});
+  cam->transform().lookAt({0, 0, 0});
+  const glm::vec3 spots[] = {{-3, 0, 0}, {0, 0, 2}, {3, 0, 0}};
+  const auto brightness = [&](const Picture& p, glm::vec3 world) {
+    const glm::vec3 s = cam->worldToScreenPoint(world);
+    return luminance(p.atScreen(int(s.x), int(s.y)));
+  };
+  std::vector<GameObject*> casters;
+  for (const glm::vec3& at : spots) {
+    GameObject* o = engine->createObject("BlobCaster");
+    o->transform().setPosition(at + glm::vec3(0, 0.5f, 0));
+    o->addComponent<ShadowBlob>()->radius = 1.2f;  // no mesh: only its blob is seen
+    casters.push_back(o);
+  }
+  for (GameObject* o : casters) o->setActive(false);
+  runFrames(1);
+  const Picture open = capture();
+  casters[1]->setActive(true);
+  runFrames(1);
+  const Picture one = capture();
+  EXPECT_LT(brightness(one, spots[1]), brightness(open, spots[1]) * 0.8) << "one blob alone";
+  EXPECT_NEAR(brightness(one, spots[0]), brightness(open, spots[0]), 3) << "no blob there";
+  for (GameObject* o : casters) o->setActive(true);
+  runFrames(1);
+  const Picture three = capture();
+  for (const glm::vec3& at : spots)
+    EXPECT_LT(brightness(three, at), brightness(open, at) * 0.8) << "at x " << at.x << ", z " << at.z;
+}
+
 // The test ground is sixteen squares 100 m across: in the middle of one, every corner is far past
 // the shadow distance, and the sun's shadow and a blob still fall where they belong.
 TEST_F(GlRendererTest, ShadowsFallOnTrianglesFarLargerThanTheShadowDistance) {

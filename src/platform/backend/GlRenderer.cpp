@@ -155,6 +155,15 @@ uniform vec3 uAmbient;
 uniform float uShadowStrength;
 uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
+#if BLOBS
+// How much of the sun the blob `disc` (x, z, radius, y of its origin) with `band` (depth below,
+// reach above) takes from this pixel.
+float blobShade(vec4 disc, vec2 band) {
+  vec2 d = (vWorld.xz - disc.xy) / disc.z;
+  float inBand = step(disc.w - band.x, vWorld.y) * step(vWorld.y, disc.w + band.y);
+  return inBand * (1.0 - smoothstep(0.3, 1.0, dot(d, d)));
+}
+#endif
 void main() {
   FM_CLIP_TEST();
 #if TEXTURED
@@ -171,14 +180,14 @@ void main() {
   sun *= 1.0 - uShadowStrength * clamp(vShadowFade, 0.0, 1.0) * (1.0 - lit);
 #endif
 #if BLOBS
-  float shade = 0.0;
-  for (int i = 0; i < uBlobCount; ++i) {
-    vec4 disc = uBlobs[2 * i];
-    vec2 band = uBlobs[2 * i + 1].xy;
-    vec2 d = (vWorld.xz - disc.xy) / disc.z;
-    float inBand = step(disc.w - band.x, vWorld.y) * step(vWorld.y, disc.w + band.y);
-    shade = max(shade, inBand * (1.0 - smoothstep(0.3, 1.0, dot(d, d))));
-  }
+  // The first blob (mostly the only one: the player's vehicle) is read at a fixed place, and the
+  // loop over the others is a variant of its own: the software rasteriser shades a loop's body at
+  // least once for every pixel, even when no pixel goes round it, reading the array lane by lane.
+  // With one blob the loop had been two thirds of the blob's cost, a ninth of offroad's shading.
+  float shade = blobShade(uBlobs[0], uBlobs[1].xy);
+#if MORE_BLOBS
+  for (int i = 1; i < uBlobCount; ++i) shade = max(shade, blobShade(uBlobs[2 * i], uBlobs[2 * i + 1].xy));
+#endif
   sun *= 1.0 - uShadowStrength * clamp(vShadowFade, 0.0, 1.0) * shade;
 #endif
   vec3 color = base.rgb * (uAmbient + uSunColor * sun);
@@ -759,12 +768,14 @@ void GlRenderer::makeLitProgram(int v) {
   // Unlit surfaces take no shadows; a surface takes one kind of them.
   if ((v & kUnlit) && (v & (kShadowed | kBlobs))) return;
   if ((v & kShadowed) && (v & kBlobs)) return;
+  if ((v & kMoreBlobs) && !(v & kBlobs)) return;
   const std::string defines =
       std::string("#define TEXTURED ") + (v & kTextured ? "1" : "0") + "\n#define SHADOWED " +
-      (v & kShadowed ? "1" : "0") + "\n#define BLOBS " + (v & kBlobs ? "1" : "0") + "\n#define UNLIT " +
-      (v & kUnlit ? "1" : "0") + "\n#define SKINNED " + (v & kSkinned ? "1" : "0") + "\n#define MAX_JOINTS " +
-      std::to_string(kMaxJoints) + "\n#define MAX_BLOBS " + std::to_string(kMaxBlobs) +
-      "\n#define SHADOW_BIAS " + std::to_string(kShadowLookupBias) + "\n";
+      (v & kShadowed ? "1" : "0") + "\n#define BLOBS " + (v & kBlobs ? "1" : "0") + "\n#define MORE_BLOBS " +
+      (v & kMoreBlobs ? "1" : "0") + "\n#define UNLIT " + (v & kUnlit ? "1" : "0") + "\n#define SKINNED " +
+      (v & kSkinned ? "1" : "0") + "\n#define MAX_JOINTS " + std::to_string(kMaxJoints) +
+      "\n#define MAX_BLOBS " + std::to_string(kMaxBlobs) + "\n#define SHADOW_BIAS " +
+      std::to_string(kShadowLookupBias) + "\n";
   p.program = GlProgram((defines + kLitVertex).c_str(), (defines + kLitFragment).c_str(), "scene", log_);
   if (!p.program.valid()) return;
   p.viewProj = p.program.uniform("uViewProj");
@@ -1391,7 +1402,7 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
       // draw without the per-pixel loop over them.
       shadowDistance_ = std::min(shadowDistance_, kBlobDistance);
       collectBlobs(engine, shadowCamera_->transform().position());
-      if (!blobs_.empty()) receiverVariant_ = kBlobs;
+      if (!blobs_.empty()) receiverVariant_ = blobs_.size() > 2 ? kBlobs | kMoreBlobs : kBlobs;
     }
   }
   if (blobs_.empty()) blobs_.assign(2, glm::vec4(0));  // uniform arrays want one entry at least

@@ -166,7 +166,9 @@ class GlRenderer {
     GLint shadowDistance = -1, clipSign = -1, blobs = -1, blobCount = -1;
   };
   // Variant bits of the scene program.
-  static constexpr int kTextured = 1, kShadowed = 2, kUnlit = 4, kSkinned = 8, kBlobs = 16, kVariants = 32;
+  // kMoreBlobs: blobs after the first (see the shader).
+  static constexpr int kTextured = 1, kShadowed = 2, kUnlit = 4, kSkinned = 8, kBlobs = 16, kMoreBlobs = 32,
+                       kVariants = 64;
   // Joints a skinned mesh may have to be drawn posed (its matrices are one uniform array).
   static constexpr int kMaxJoints = 32;
   // The blobs nearest the camera that a frame draws.
@@ -255,7 +257,7 @@ class GlRenderer {
   static constexpr std::uint64_t kCompileAheadFrame = 2;
   std::array<std::uint64_t, kStillFrames> frameStamps_{};
   std::uint64_t frameCount_ = 0, stillBefore_ = 0;
-  int receiverVariant_ = 0;         // kShadowed, kBlobs or 0: what receiving surfaces get this frame
+  int receiverVariant_ = 0;         // kShadowed, kBlobs (| kMoreBlobs) or 0: what receiving surfaces get
   std::vector<glm::vec4> blobs_;    // this frame's, two entries each (see the shader)
   float shadowDistance_ = 0;        // this frame's, metres from the camera
   float detailPixels_ = 4;          // this frame's, from the quality tier
