@@ -30,10 +30,10 @@ namespace {
 // rasteriser takes and frees a vertex block of up to a megabyte for each draw: where those blocks
 // came to lie at the top, every draw gave their pages back and faulted them in again (35 brk calls
 // a frame). After the menu had been played twice, offroad's game thread spent 0.8 ms a frame more
-// for it, a sixth of it in the kernel, and the UI's part of the frame 2.5 times as long. Up to 2 MiB
-// kept free at the top ends that (1 MiB did not, for the UI); the trims after a load and after resizes
-// (returnFreedMemory) still give back everything free. It costs a drive about 1 MB (5 MB in the
-// city come to from the menu).
+// for it, a sixth of it in the kernel, and the UI's part of the frame took 2.5 times as long. Up to
+// 2 MiB kept free at the top ends that (1 MiB did not, for the UI); the trims after a load and
+// after resizes (returnFreedMemory) still give back everything free. It costs a drive about 1 MB
+// (5 MB in the city come to from the menu).
 void tuneTheHeap() {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 1 << 20);

@@ -6,8 +6,8 @@
 //
 //   auto ground = RunCache::of(engine).get<Ground>("offroad.ground", [] { return buildGround(); });
 //
-// Keys are the content's own, "scene.what" (see keepOnly); one key always holds one type (asking for it as
-// another is a programming error: logged, and the value built afresh without being kept).
+// Keys are the content's own, "scene.what" (see keepOnly); one key always holds one type (asking
+// for it as another is a programming error: logged, and the value built afresh without being kept).
 #pragma once
 
 #include <map>
