@@ -136,10 +136,6 @@ uniform sampler2D uTexture;
 #if SHADOWED
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
-// What stands still (see GlRenderer.h). Its box is the other map's, scaled and moved along the
-// same axes, so its lookup comes from the same coordinates; the vertices carry one set.
-uniform sampler2DShadow uKeptShadowMap;
-uniform vec3 uKeptScale, uKeptOffset;
 #endif
 #if SHADOWED || BLOBS
 in float vShadowFade;
@@ -176,8 +172,7 @@ void main() {
 #else
   float sun = vLight.x;
 #if SHADOWED
-  float lit = min(texture(uShadowMap, vShadow), texture(uKeptShadowMap, vShadow * uKeptScale + uKeptOffset));
-  sun *= 1.0 - uShadowStrength * clamp(vShadowFade, 0.0, 1.0) * (1.0 - lit);
+  sun *= 1.0 - uShadowStrength * clamp(vShadowFade, 0.0, 1.0) * (1.0 - texture(uShadowMap, vShadow));
 #endif
 #if BLOBS
   // The first blob (mostly the only one: the player's vehicle) is read at a fixed place, and the
@@ -780,8 +775,6 @@ void GlRenderer::makeLitProgram(int v) {
   if (!p.program.valid()) return;
   p.viewProj = p.program.uniform("uViewProj");
   p.shadowMatrix = p.program.uniform("uShadowMatrix");
-  p.keptScale = p.program.uniform("uKeptScale");
-  p.keptOffset = p.program.uniform("uKeptOffset");
   p.cameraPos = p.program.uniform("uCameraPos");
   p.cameraForward = p.program.uniform("uCameraForward");
   p.sunDirection = p.program.uniform("uSunDirection");
@@ -798,7 +791,6 @@ void GlRenderer::makeLitProgram(int v) {
   p.program.use();
   glUniform1i(p.program.uniform("uTexture"), 0);
   glUniform1i(p.program.uniform("uShadowMap"), 1);
-  glUniform1i(p.program.uniform("uKeptShadowMap"), 2);
 }
 
 GlRenderer::LitProgram* GlRenderer::litProgram(int variant) {
@@ -811,8 +803,6 @@ GlRenderer::LitProgram* GlRenderer::litProgram(int variant) {
     const CameraUniforms& u = cameraUniforms_;
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(u.viewProj));
     glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-    glUniform3fv(p.keptScale, 1, glm::value_ptr(keptScale_));
-    glUniform3fv(p.keptOffset, 1, glm::value_ptr(keptOffset_));
     glUniform3fv(p.cameraPos, 1, glm::value_ptr(u.eye));
     glUniform3fv(p.cameraForward, 1, glm::value_ptr(u.forward));
     glUniform3fv(p.sunDirection, 1, glm::value_ptr(u.sunDirection));
@@ -1031,7 +1021,6 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   };
   const glm::vec3 ls = glm::vec3(rotation * glm::vec4(center, 1));
   const glm::mat4 lightViewProj = lightBox(ls, radius, nullptr);
-  shadowMatrix_ = bias * lightViewProj;
   shadowPlanes_ = frustumPlanes(lightViewProj);
 
   // The kept box stays while the view's sphere is inside it (its depth range is twice its radius
@@ -1042,8 +1031,8 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
     const bool holds = keptViewRadius_ == radius && keptLightDir_ == lightDir && off.x <= room &&
                        off.y <= room && off.z <= 2 * room;
     if (!holds) {
-      keptViewProj_ = lightBox(ls, radius * kKeptMargin, &keptCentre_);
-      keptShadowMatrix_ = bias * keptViewProj_;
+      keptBoxRadius_ = radius * kKeptMargin;
+      keptViewProj_ = lightBox(ls, keptBoxRadius_, &keptCentre_);
       keptPlanes_ = frustumPlanes(keptViewProj_);
       keptViewRadius_ = radius;
       keptLightDir_ = lightDir;
@@ -1115,8 +1104,10 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
     }
     keptContents_.clear();
   }
-  // With nothing kept both lookups read the other map.
   keptInUse_ = keptFramebuffer_ && !kept.empty();
+  // The lookups read one map: the per-frame one, over the kept one's box when there is one.
+  const glm::mat4& box = keptInUse_ ? keptViewProj_ : lightViewProj;
+  shadowMatrix_ = bias * box;
   if (keptInUse_) {
     listed(shadowScratch_, keptViewProj_, kept, false);
     if (shadowScratch_ != keptContents_) {
@@ -1124,31 +1115,71 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
       for (std::size_t i : kept)
         items_[i].level = levelFor(items_[i], items_[i].cluster->coarseCasts ? coarse : detail);
       withTriangles(kept);
-      drawShadowMap(keptFramebuffer_, keptViewProj_, kept);
+      drawShadowMap(keptFramebuffer_, keptViewProj_, kept, true);
+      overKept_ = false;
     }
-    // The kept map's coordinates from the other's: both boxes share the light's axes, so one is
-    // the other scaled and moved, each axis on its own. The shader takes the lookup's depth bias
-    // off the other map's coordinates, and takes the same off the kept map's.
-    const glm::mat4 between = keptShadowMatrix_ * glm::inverse(shadowMatrix_);
-    keptScale_ = glm::vec3(between[0][0], between[1][1], between[2][2]);
-    const glm::vec3 bias(0, 0, kShadowLookupBias);
-    keptOffset_ = keptScale_ * bias + glm::vec3(between[3]) - bias;
   } else {
-    keptScale_ = glm::vec3(1);
-    keptOffset_ = glm::vec3(0);
+    overKept_ = false;
   }
 
   for (std::size_t i : casters)
     items_[i].level = levelFor(items_[i], items_[i].cluster->coarseCasts ? coarse : detail);
   withTriangles(casters);
-  listed(shadowScratch_, lightViewProj, casters, true);
+  listed(shadowScratch_, box, casters, true);
+  if (keptInUse_ && !overKept_) shadowContents_.clear();
   if (shadowScratch_ == shadowContents_) return;
   shadowContents_.swap(shadowScratch_);
-  drawShadowMap(shadowFramebuffer_, lightViewProj, casters);
+  if (!keptInUse_) {
+    drawShadowMap(shadowFramebuffer_, lightViewProj, casters, true);
+    return;
+  }
+  // Over the kept map: the texels the last frame's casters drew into are copied back from it (all
+  // of it after it was drawn again), and this frame's casters are drawn on top.
+  const int size = options_.shadowMapSize;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_);
+  glDisable(GL_SCISSOR_TEST);
+  if (!overKept_) castRects_.assign(1, glm::ivec4(0, 0, size, size));
+  for (const glm::ivec4& r : castRects_)
+    glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  castRects_ = footprints(casters, keptViewProj_, keptBoxRadius_);
+  drawShadowMap(shadowFramebuffer_, keptViewProj_, casters, false);
+  overKept_ = true;
+}
+
+std::vector<glm::ivec4> GlRenderer::footprints(const std::vector<std::size_t>& casters,
+                                               const glm::mat4& lightViewProj, float boxRadius) const {
+  const int size = options_.shadowMapSize;
+  const float texelsPerMetre = static_cast<float>(size) / (2 * boxRadius);
+  std::vector<glm::ivec4> rects;
+  for (std::size_t i : casters) {
+    const Item& it = items_[i];
+    const glm::vec4 c = lightViewProj * glm::vec4(it.center, 1);  // orthographic: w is 1
+    const glm::vec2 at = (glm::vec2(c) * 0.5f + 0.5f) * static_cast<float>(size);
+    // A texel more each way than the sphere covers, for the rasteriser's rounding.
+    const float reach = it.radius * texelsPerMetre + 1;
+    glm::ivec4 r(glm::floor(at - reach), glm::ceil(at + reach));
+    r = glm::clamp(r, glm::ivec4(0), glm::ivec4(size));
+    if (r.x >= r.z || r.y >= r.w) continue;
+    // Overlapping footprints become one (the rickshaw's parts, a person's limbs).
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (std::size_t k = 0; k < rects.size(); ++k) {
+        const glm::ivec4& o = rects[k];
+        if (r.x > o.z || o.x > r.z || r.y > o.w || o.y > r.w) continue;
+        r = glm::ivec4(glm::min(glm::ivec2(r), glm::ivec2(o)), glm::max(glm::ivec2(r.z, r.w), glm::ivec2(o.z, o.w)));
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(k));
+        merged = true;
+        break;
+      }
+    }
+    rects.push_back(r);
+  }
+  return rects;
 }
 
 void GlRenderer::drawShadowMap(GLuint framebuffer, const glm::mat4& lightViewProj,
-                               const std::vector<std::size_t>& casters) {
+                               const std::vector<std::size_t>& casters, bool clear) {
   const int size = options_.shadowMapSize;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, size, size);
@@ -1156,7 +1187,7 @@ void GlRenderer::drawShadowMap(GLuint framebuffer, const glm::mat4& lightViewPro
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  if (clear) glClear(GL_DEPTH_BUFFER_BIT);
   // A border of one texel stays at the far depth: lookups outside the map clamp onto it and read
   // lit, so the scene shader needs no test of its own.
   glEnable(GL_SCISSOR_TEST);
@@ -1184,6 +1215,7 @@ void GlRenderer::releaseKeptShadowMap() {
   keptFramebuffer_ = keptTexture_ = 0;
   keptContents_.clear();
   keptInUse_ = false;
+  overKept_ = false;
 }
 
 void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetSize, GLuint framebuffer) {
@@ -1273,8 +1305,6 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
                      fogDensity};
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, keptInUse_ ? keptTexture_ : shadowTexture_);
   drawItems(opaque, false, true);
 
   if (camera.clear() == CameraClear::Sky) {

@@ -159,8 +159,8 @@ class GlRenderer {
     GlProgram program;
     bool made = false;    // compiled (or tried: then program is not valid)
     int cameraPass = -1;  // the pass whose camera uniforms it holds
-    GLint viewProj = -1, shadowMatrix = -1, keptScale = -1, keptOffset = -1, cameraPos = -1,
-          cameraForward = -1, sunDirection = -1, fogDensity = -1;
+    GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, cameraForward = -1, sunDirection = -1,
+          fogDensity = -1;
     GLint sunColor = -1, ambient = -1, shadowStrength = -1, fogColor = -1;
     GLint joints = -1;
     GLint shadowDistance = -1, clipSign = -1, blobs = -1, blobCount = -1;
@@ -183,9 +183,13 @@ class GlRenderer {
   void releaseMesh(GpuMesh& mesh);
   void collectItems(Engine& engine);
   void renderShadowMap(Engine& engine, const glm::vec3& lightDir);
-  // Clears a shadow map and draws `casters` into it, seen through `lightViewProj`.
+  // Draws `casters` into a shadow map, seen through `lightViewProj`, clearing it first if asked.
   void drawShadowMap(GLuint framebuffer, const glm::mat4& lightViewProj,
-                     const std::vector<std::size_t>& casters);
+                     const std::vector<std::size_t>& casters, bool clear);
+  // The texel rectangles (x0, y0, x1, y1) that `casters` cover in a map of the box `lightViewProj`
+  // of `boxRadius`, overlapping ones merged.
+  std::vector<glm::ivec4> footprints(const std::vector<std::size_t>& casters, const glm::mat4& lightViewProj,
+                                     float boxRadius) const;
   // Frees the kept map's memory until something still casts again (a scene's load).
   void releaseKeptShadowMap();
   void renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetSize, GLuint framebuffer);
@@ -229,20 +233,27 @@ class GlRenderer {
   // The sun's shadow comes from two maps. The kept one holds what stands still (buildings, lamps,
   // trees, parked things) over a box a little larger than the view needs, and is drawn again only
   // when the view leaves that box or something in it changes: most frames, driving or not, draw
-  // none of it. The other holds what moves (the rickshaw, traffic, people) and the patches that
-  // must cast at the level the view draws them at, over the view's own box, every frame it changes.
+  // none of it. The other, the one the surfaces read, holds what moves (the rickshaw, traffic,
+  // people) and the patches that must cast at the level the view draws them at, every frame it
+  // changes. With a kept map it is a copy of that one, in its box, with what moves drawn over it:
+  // only the texels the last frame's casters covered are copied back first (castRects_). One
+  // lookup a pixel instead of one in each map took a ninth off the menu's shading on a software
+  // rasteriser; the cost is that moving things' shadows come out as coarse as the still ones'.
+  // With nothing kept it covers the view's own box.
   GLuint shadowTexture_ = 0, shadowFramebuffer_ = 0;
   GLuint keptTexture_ = 0, keptFramebuffer_ = 0;
-  glm::mat4 shadowMatrix_{1}, keptShadowMatrix_{1};
-  glm::vec3 keptScale_{1}, keptOffset_{0};   // the kept map's coordinates from the other's
-  std::array<glm::vec4, 6> shadowPlanes_{};  // the shadow map's box, for what may receive shadows
+  glm::mat4 shadowMatrix_{1};                // the lookups' map coordinates from the world's
+  std::array<glm::vec4, 6> shadowPlanes_{};  // the view's box, for what may receive shadows
   std::array<glm::vec4, 6> keptPlanes_{};
   glm::mat4 keptViewProj_{1};
   glm::vec3 keptCentre_{0};  // in the light's axes
   glm::vec3 keptLightDir_{0};
   float keptViewRadius_ = 0;  // the view's sphere the kept box was made around (0: none yet)
+  float keptBoxRadius_ = 0;
   bool keptPossible_ = false;  // false without shadow maps, or when the kept one cannot be made
-  bool keptInUse_ = false;     // this frame's lookups read the kept map
+  bool keptInUse_ = false;     // this frame's map is drawn over the kept one
+  bool overKept_ = false;      // the per-frame map holds the kept one with castRects_ drawn over
+  std::vector<glm::ivec4> castRects_;
   int sceneLoadsSeen_ = -1;
   bool shadowsThisFrame_ = false;
   // What each map holds: the light's box and every caster's mesh part and pose (in the per-frame
