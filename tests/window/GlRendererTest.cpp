@@ -83,9 +83,9 @@ TEST_F(GlRendererTest, SunCastsAShadowOnTheGround) {
 }
 
 // What stands still is drawn into the kept shadow map once and its shadow stays right while the view
-// moves a little; a caster that moves takes its shadow along at once and leaves none behind, and
-// joins the kept map again once it has stood still; a frame in which nothing casting has moved
-// draws neither map.
+// moves a little; a caster that moves takes its shadow along at once and leaves none behind, even
+// where it came near a still one, and joins the kept map again once it has stood still; a frame in
+// which nothing casting has moved draws neither map.
 TEST_F(GlRendererTest, StillCastersKeepTheirShadowAndAMovedOneTakesItsShadowAlong) {
   engine->findByName("Sun")->transform().setEulerAngles({50, 90, 0});  // falling toward +x
   GameObject* box = engine->findWithTag("Player");
@@ -109,6 +109,10 @@ TEST_F(GlRendererTest, StillCastersKeepTheirShadowAndAMovedOneTakesItsShadowAlon
   far->transform().setPosition({kFarX, 0.75f, 0});
   far->transform().setLocalScale({1.6f, 1.5f, 2.6f});
   far->addComponent<MeshRenderer>(MeshBuilder::unitBox(), makeMaterial({0.2f, 0.2f, 0.9f, 1}));
+  GameObject* post = engine->createObject("Post");
+  post->transform().setPosition({0, 0.75f, -4});
+  post->transform().setLocalScale({1, 1.5f, 2});
+  post->addComponent<MeshRenderer>(MeshBuilder::unitBox(), makeMaterial({0.2f, 0.9f, 0.2f, 1}));
   runFrames(40);  // long enough for everything to count as still
   runFrames(1);
   EXPECT_EQ(backend->renderStats().shadowCasters, 0) << "nothing moved: both maps kept";
@@ -129,6 +133,17 @@ TEST_F(GlRendererTest, StillCastersKeepTheirShadowAndAMovedOneTakesItsShadowAlon
   p = capture();
   EXPECT_TRUE(shaded(p, shadowAt(3), openAt(3))) << "shadow at the new place";
   EXPECT_FALSE(shaded(p, shadowAt(-0.5f), openAt(-0.5f))) << "no shadow left at the old place";
+  EXPECT_TRUE(shaded(p, shadowAt(-4), openAt(-4))) << "the post's";
+
+  // The box comes up to the post and goes again: the post's shadow stays whole.
+  box->transform().setPosition(box->transform().position() + glm::vec3(0, 0, -5));
+  runFrames(1);
+  box->transform().setPosition(box->transform().position() + glm::vec3(0, 0, 5));
+  runFrames(1);
+  p = capture();
+  EXPECT_TRUE(shaded(p, shadowAt(-4), openAt(-4))) << "the post's, after the box went";
+  EXPECT_TRUE(shaded(p, shadowAt(3), openAt(3)));
+  EXPECT_FALSE(shaded(p, shadowAt(-2), openAt(-2))) << "none left where the box stood";
 
   // Standing still again it goes back into the kept map, shadow and all.
   runFrames(40);
