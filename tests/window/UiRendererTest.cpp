@@ -155,11 +155,11 @@ TEST_F(UiRendererTest, SlicedPanelsKeepTheirCornersAndCastASoftShadow) {
   EXPECT_FALSE(isMagenta(low.atScreen(302, 302)));
 }
 
-// Below a render scale of 1 the first layers that tint the whole screen go over the 3D picture as
-// it is stretched onto the window: the screen looks as when the UI blends them itself, and only
-// layers with nothing drawn before them are taken (one after an element still covers it).
-TEST_F(UiRendererTest, WholeScreenTintsLookTheSameTakenIntoTheStretchedPicture) {
-  RenderQuality::of(*engine).setTier(QualityTier::Low);
+// The first layers that tint the whole screen go on with the 3D picture: below a render scale of
+// 1 as it is stretched onto the window, at full scale in the scene's own shading. The screen looks
+// as when the UI blends them itself, and only layers with nothing drawn before them are taken (one
+// after an element still covers it).
+TEST_F(UiRendererTest, WholeScreenTintsLookTheSameTakenIntoThe3DPicture) {
   GameObject* under = engine->createObject("UnderCanvas");
   under->addComponent<RectTransform>()->stretchToParent();
   under->addComponent<Canvas>()->setSortOrder(-10);  // before the scene's own HUD
@@ -170,28 +170,34 @@ TEST_F(UiRendererTest, WholeScreenTintsLookTheSameTakenIntoTheStretchedPicture) 
   r->setAnchoredPosition({40, 40});
   r->setSizeDelta({100, 100});
   marker->addComponent<Image>()->setColor(kMagenta);
-  marker->setActive(false);
-  runFrames(1);
-  const Picture plain = capture();
   GameObject* dim = engine->createObject("Dim", under);
   dim->addComponent<RectTransform>()->stretchToParent();
   dim->addComponent<Image>()->setColor({0.1f, 0.05f, 0.2f, 0.55f});
-  runFrames(1);
-  const Picture taken = capture();
-  marker->setActive(true);
-  runFrames(1);
-  const Picture blended = capture();
-  int largest = 0;
-  for (int y = 200; y < 720; y += 37)
-    for (int x = 0; x < 1280; x += 41) {
-      const glm::ivec3 d = glm::abs(taken.atScreen(x, y) - blended.atScreen(x, y));
-      largest = std::max({largest, d.r, d.g, d.b});
-    }
-  EXPECT_LE(largest, 2) << "the same colours, to the rounding of one blend";
-  EXPECT_LT(luminance(taken.atScreen(640, 600)), luminance(plain.atScreen(640, 600)) * 0.7);
-  const glm::ivec3 m = blended.atScreen(90, 90);
-  EXPECT_FALSE(isMagenta(m)) << "the marker drawn before the tint stays under it";
-  EXPECT_GT(std::min(m.r, m.b), m.g + 60);
+  for (const QualityTier tier : {QualityTier::Low, QualityTier::High}) {
+    SCOPED_TRACE(RenderQuality::name(tier));
+    RenderQuality::of(*engine).setTier(tier);
+    marker->setActive(false);
+    dim->setActive(false);
+    runFrames(1);
+    const Picture plain = capture();
+    dim->setActive(true);
+    runFrames(1);
+    const Picture taken = capture();
+    marker->setActive(true);
+    runFrames(1);
+    const Picture blended = capture();
+    int largest = 0;
+    for (int y = 200; y < 720; y += 37)
+      for (int x = 0; x < 1280; x += 41) {
+        const glm::ivec3 d = glm::abs(taken.atScreen(x, y) - blended.atScreen(x, y));
+        largest = std::max({largest, d.r, d.g, d.b});
+      }
+    EXPECT_LE(largest, 2) << "the same colours, to the rounding of one blend";
+    EXPECT_LT(luminance(taken.atScreen(640, 600)), luminance(plain.atScreen(640, 600)) * 0.7);
+    const glm::ivec3 m = blended.atScreen(90, 90);
+    EXPECT_FALSE(isMagenta(m)) << "the marker drawn before the tint stays under it";
+    EXPECT_GT(std::min(m.r, m.b), m.g + 60);
+  }
 }
 
 // A sliced picture's middle is drawn in one plain colour when it is one colour (the panel's tint

@@ -150,6 +150,7 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
 uniform vec3 uFogColor;
+uniform vec4 uTint;  // premultiplied: a layer over the whole screen, laid on here (see render)
 layout(location = 0) out vec4 fragColor;
 #if BLOBS
 // How much of the sun the blob `disc` (x, z, radius, y of its origin) with `band` (depth below,
@@ -187,7 +188,8 @@ void main() {
 #endif
   vec3 color = base.rgb * (uAmbient + uSunColor * sun);
 #endif
-  fragColor = vec4(mix(uFogColor, color, vLight.y), base.a);
+  // Clamped as the picture would be before a layer is blended over it.
+  fragColor = vec4(uTint.rgb + clamp(mix(uFogColor, color, vLight.y), 0.0, 1.0) * (1.0 - uTint.a), base.a);
 }
 )";
 
@@ -257,6 +259,7 @@ uniform vec3 uSkyColor;
 uniform vec3 uHorizonColor;
 uniform vec3 uSunDirection;  // the way the light travels
 uniform vec3 uSunColor;
+uniform vec4 uTint;
 layout(location = 0) out vec4 fragColor;
 // x to the 12th and the 600th by squaring: a software rasteriser's pow() is a logarithm and an
 // exponential per pixel, over most of the sky.
@@ -274,7 +277,7 @@ void main() {
   // The sun: a bright disc in a wide soft glow.
   float toSun = max(dot(dir, -uSunDirection), 0.0);
   color += uSunColor * glowAndDisc(toSun);
-  fragColor = vec4(color, 1.0);
+  fragColor = vec4(uTint.rgb + clamp(color, 0.0, 1.0) * (1.0 - uTint.a), 1.0);
 }
 )";
 
@@ -783,6 +786,7 @@ void GlRenderer::makeLitProgram(int v) {
   p.ambient = p.program.uniform("uAmbient");
   p.shadowStrength = p.program.uniform("uShadowStrength");
   p.fogColor = p.program.uniform("uFogColor");
+  p.tint = p.program.uniform("uTint");
   p.joints = p.program.uniform("uJoints");
   p.shadowDistance = p.program.uniform("uShadowDistance");
   p.clipSign = p.program.uniform("uClipSign");
@@ -810,6 +814,7 @@ GlRenderer::LitProgram* GlRenderer::litProgram(int variant) {
     glUniform3fv(p.ambient, 1, glm::value_ptr(u.ambient));
     glUniform1f(p.shadowStrength, u.shadowStrength);
     glUniform3fv(p.fogColor, 1, glm::value_ptr(u.fogColor));
+    glUniform4fv(p.tint, 1, glm::value_ptr(passTint_));
     glUniform1f(p.fogDensity, u.fogDensity);
     glUniform1f(p.shadowDistance, shadowDistance_);
     if (p.blobs >= 0) {
@@ -1230,14 +1235,15 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   switch (camera.clear()) {
     case CameraClear::Sky: {
-      const glm::vec3 h = skyHorizon(settings);
+      const glm::vec3 h = tinted(skyHorizon(settings));
       glClearColor(h.r, h.g, h.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     }
     case CameraClear::SolidColor: {
       const glm::vec4 c = camera.backgroundColor();
-      glClearColor(c.r, c.g, c.b, c.a);
+      const glm::vec3 t = tinted(c);
+      glClearColor(t.r, t.g, t.b, c.a);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     }
@@ -1318,6 +1324,7 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
     glUniform3fv(sky_.uniform("uHorizonColor"), 1, glm::value_ptr(horizon));
     glUniform3fv(sky_.uniform("uSunDirection"), 1, glm::value_ptr(sunDir));
     glUniform3fv(sky_.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
+    glUniform4fv(sky_.uniform("uTint"), 1, glm::value_ptr(passTint_));
     glBindVertexArray(skyVao_);
     // The screen-filling triangle winds the other way from the scene's front faces.
     glDisable(GL_CULL_FACE);
@@ -1462,9 +1469,22 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
   pendingPicture_ = offscreen && pictureFrame_ + 1 == frameCount_;
   pendingSize_ = scaled;
   if (offscreen && !pendingPicture_) drawPicture(engine);
-  if (!offscreen)
+  // At full scale a tint goes on in the scene's own shading, when a screen camera fills the whole
+  // window: blending a layer over every window pixel cost a software rasteriser about a tenth of
+  // the menu's frame behind its first notice. Blending is linear, so what is blended later in the
+  // frame comes out the same.
+  const auto fillsWindow = [&](const Camera* c) {
+    const Viewport vp = pixelRect(c->rect(), drawable);
+    return !c->targetTexture() && c->clear() != CameraClear::DepthOnly && vp.x <= 0 && vp.y <= 0 &&
+           vp.x + vp.w >= drawable.x && vp.y + vp.h >= drawable.y;
+  };
+  const bool tintInScene = !offscreen && tint.a > 0 && std::any_of(cameras.begin(), cameras.end(), fillsWindow);
+  if (!offscreen) {
+    passTint_ = tintInScene ? tint : glm::vec4(0);
     for (Camera* c : cameras)
       if (!c->targetTexture()) renderCamera(engine, *c, drawable, 0);
+    passTint_ = glm::vec4(0);
+  }
   if (offscreen) {
     // A picture of exactly half the window doubles each pixel: a software rasteriser's bilinear
     // stretch cost about what drawing a third of the pixels saved.
@@ -1494,7 +1514,11 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
-  return offscreen;
+  return offscreen || tintInScene;
+}
+
+glm::vec3 GlRenderer::tinted(glm::vec3 colour) const {
+  return glm::vec3(passTint_) + colour * (1 - passTint_.a);
 }
 
 void GlRenderer::drawPendingPicture(Engine& engine) {

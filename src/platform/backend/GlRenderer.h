@@ -87,8 +87,9 @@ class GlRenderer {
   bool valid() const { return valid_; }
   // Draws every active camera; the screen is the default framebuffer of `drawable` pixels.
   // `tint` (premultiplied: its alpha is how much of the picture it hides) goes over the 3D
-  // picture in the same pass that stretches a smaller one onto the window; the answer is whether
-  // it did (without that pass the caller draws the tint itself).
+  // picture in the pass that stretches a smaller one onto the window, or at full scale in the
+  // screen cameras' own shading when one of them fills the window; the answer is whether it did
+  // (if not the caller draws the tint itself).
   bool render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint = glm::vec4(0));
   // Below a render scale of 1, render() stretches the picture drawn in the frame before, and this
   // draws the one for the next frame: call it after the UI, before the frame is flushed. (It does
@@ -161,7 +162,7 @@ class GlRenderer {
     int cameraPass = -1;  // the pass whose camera uniforms it holds
     GLint viewProj = -1, shadowMatrix = -1, cameraPos = -1, cameraForward = -1, sunDirection = -1,
           fogDensity = -1;
-    GLint sunColor = -1, ambient = -1, shadowStrength = -1, fogColor = -1;
+    GLint sunColor = -1, ambient = -1, shadowStrength = -1, fogColor = -1, tint = -1;
     GLint joints = -1;
     GLint shadowDistance = -1, clipSign = -1, blobs = -1, blobCount = -1;
   };
@@ -222,6 +223,9 @@ class GlRenderer {
     float shadowStrength = 0, fogDensity = 0;
   } cameraUniforms_;
   int cameraPass_ = 0;
+  glm::vec4 passTint_{0};  // the current camera pass's tint (see render), premultiplied
+  // `colour` under passTint_.
+  glm::vec3 tinted(glm::vec3 colour) const;
   GlProgram depth_;
   GlProgram depthSkinned_;
   glm::mat4 depthViewProj_{1};

@@ -155,10 +155,9 @@ void WindowBackend::draw(Engine& engine) {
   syncScreenSize();
   const glm::ivec2 d = window_.drawableSize();
   showFrame();
-  // A plain tint of the whole screen goes over a smaller 3D picture as it is stretched (a
-  // quarter of the pixels at the low tier's half scale) rather than over every window pixel.
-  UiRenderer::ScreenTint tint;
-  if (RenderQuality::of(engine).renderScale() < 1) tint = ui_->screenTint(engine);
+  // A plain tint of the whole screen goes on with the 3D picture (as a smaller one is stretched,
+  // or in the shading of one at full scale) rather than blended over every window pixel.
+  const UiRenderer::ScreenTint tint = ui_->screenTint(engine);
   const bool tinted = scene_->render(engine, d, tint.colour);
   ui_->render(engine, d, tinted ? tint.layers : 0);
   scene_->drawPendingPicture(engine);
