@@ -230,7 +230,8 @@ TEST_F(GlRendererTest, ShadowsFallOnTrianglesFarLargerThanTheShadowDistance) {
 
 // Each quality tier shades the ground its own way: the sun's shadow (high), a blob under what
 // carries a ShadowBlob (medium), nothing (low, drawn at its smaller scale into the full window); and no
-// shadow reaches past the shadow distance, where the ground draws without the lookup.
+// shadow reaches past the shadow distance, where the ground draws without the lookup (the ground
+// under a blob is not split there: the blob fades out in its shading).
 TEST_F(GlRendererTest, QualityTiersShadowTheirWayAndOnlyWithinTheShadowDistance) {
   engine->findByName("Sun")->transform().setEulerAngles({50, 90, 0});  // shadows fall toward +x
   GameObject* vehicle = engine->findWithTag("Player");
@@ -266,7 +267,7 @@ TEST_F(GlRendererTest, QualityTiersShadowTheirWayAndOnlyWithinTheShadowDistance)
     EXPECT_EQ(brightness(p, sunShadow, 4) < lit * 0.8, c.sunShadow || c.blob);
     EXPECT_EQ(brightness(p, blobSpot, 4) < lit * 0.8, c.blob);
     EXPECT_NEAR(brightness(p, farShadow, 1), brightness(p, farOpen, 1), brightness(p, farOpen, 1) * 0.12);
-    EXPECT_EQ(backend->renderStats().splitDraws > 0, c.tier != QualityTier::Low);
+    EXPECT_EQ(backend->renderStats().splitDraws > 0, c.tier == QualityTier::High);
   }
   // The UI keeps the window's full resolution at a lower render scale: the timer's edges stay sharp.
   const glm::ivec4 timer = elementBox(*engine, "TimerText");

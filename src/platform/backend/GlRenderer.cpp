@@ -1289,8 +1289,12 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
     it.receives = shadowed && !it.unlit && ahead - it.radius < shadowDistance_ && receivesShadow(it);
     // Only what is big beside the shadow distance is split there (the ground's patches): a thing a
     // few metres across costs more drawn twice than the lookups of its pixels past the distance,
-    // where the shadow has faded out anyway.
-    it.beyond = ahead + it.radius > shadowDistance_ && it.radius > kSplitRadius * shadowDistance_;
+    // where the shadow has faded out anyway. Blobs are not split for: they lie near the camera,
+    // only the patches under one take them, and the blob's few sums on those patches' far pixels
+    // cost less than their triangles drawn twice (a fifth of offroad's at medium, which a
+    // software rasteriser sets up one by one).
+    it.beyond = receiverVariant_ == kShadowed && ahead + it.radius > shadowDistance_ &&
+                it.radius > kSplitRadius * shadowDistance_;
     (it.transparent ? transparent : opaque).push_back(i);
   }
 
