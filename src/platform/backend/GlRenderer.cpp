@@ -1172,7 +1172,8 @@ std::vector<glm::ivec4> GlRenderer::footprints(const std::vector<std::size_t>& c
       for (std::size_t k = 0; k < rects.size(); ++k) {
         const glm::ivec4& o = rects[k];
         if (r.x > o.z || o.x > r.z || r.y > o.w || o.y > r.w) continue;
-        r = glm::ivec4(glm::min(glm::ivec2(r), glm::ivec2(o)), glm::max(glm::ivec2(r.z, r.w), glm::ivec2(o.z, o.w)));
+        r = glm::ivec4(glm::min(glm::ivec2(r), glm::ivec2(o)),
+                       glm::max(glm::ivec2(r.z, r.w), glm::ivec2(o.z, o.w)));
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(k));
         merged = true;
         break;
@@ -1289,9 +1290,9 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
     it.receives = shadowed && !it.unlit && ahead - it.radius < shadowDistance_ && receivesShadow(it);
     // Only what is big beside the shadow distance is split there (the ground's patches): a thing a
     // few metres across costs more drawn twice than the lookups of its pixels past the distance,
-    // where the shadow has faded out anyway. Blobs are not split for: they lie near the camera,
-    // only the patches under one take them, and the blob's few sums on those patches' far pixels
-    // cost less than their triangles drawn twice (a fifth of offroad's at medium, which a
+    // where the shadow has faded out anyway. What takes a blob is not split: blobs lie near the
+    // camera, only the patches under one take them, and the blob's few sums on those patches' far
+    // pixels cost less than their triangles drawn twice (a fifth of offroad's at medium, which a
     // software rasteriser sets up one by one).
     it.beyond = receiverVariant_ == kShadowed && ahead + it.radius > shadowDistance_ &&
                 it.radius > kSplitRadius * shadowDistance_;
@@ -1482,7 +1483,8 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
     return !c->targetTexture() && c->clear() != CameraClear::DepthOnly && vp.x <= 0 && vp.y <= 0 &&
            vp.x + vp.w >= drawable.x && vp.y + vp.h >= drawable.y;
   };
-  const bool tintInScene = !offscreen && tint.a > 0 && std::any_of(cameras.begin(), cameras.end(), fillsWindow);
+  const bool tintInScene =
+      !offscreen && tint.a > 0 && std::any_of(cameras.begin(), cameras.end(), fillsWindow);
   if (!offscreen) {
     passTint_ = tintInScene ? tint : glm::vec4(0);
     for (Camera* c : cameras)
