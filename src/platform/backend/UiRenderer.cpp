@@ -211,7 +211,6 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
     }
   }
   if (color.a <= 0 || rect.size.x <= 0 || rect.size.y <= 0) return;
-  if (image.dropShadow() > 0 && dropShadows_) addShadow(image, rect, color.a);
   TexturePtr sprite;
   if (!image.sprite().empty()) sprite = TextureLibrary::of(engine).find(image.sprite(), &engine.log());
   const UiAtlas::Region picture = atlas_.find(sprite);
@@ -220,6 +219,22 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
   // CPU textures keep their top row at v = 0; render targets have OpenGL's bottom row there.
   const bool flipped = sprite && sprite->isRenderTarget();
   const glm::u8vec4 c = toBytes(color);
+  const bool sliced = image.fillMethod() == FillMethod::None && image.sliceBorder() > 0 && sprite;
+  const std::optional<glm::u8vec4> slicedCentre =
+      sliced && !sprite->isRenderTarget() ? uniformCentre(sprite, sprite->revision(), sprite->pixels(),
+                                                          sprite->width(), sprite->height(), 0.25f)
+                                          : std::nullopt;
+  if (image.dropShadow() > 0 && dropShadows_) {
+    // The shadow's middle is not blended where the image covers it opaquely (most of a panel's).
+    std::optional<UiRect> covered;
+    const bool upright = image.transform().localEulerAngles().z == 0;
+    if (c.a == 255 && upright && solid && image.fillMethod() == FillMethod::None) covered = rect;
+    if (c.a == 255 && slicedCentre && slicedCentre->a == 255) {
+      const glm::vec2 b = glm::min(glm::vec2(image.sliceBorder()), rect.size * 0.5f);
+      covered = UiRect{rect.min + b, rect.size - 2.0f * b};
+    }
+    addShadow(image, rect, color.a, covered);
+  }
   // An image turns about its centre by its object's local roll, counter-clockwise on screen (map
   // markers that turn with what they show). Layout and hits keep the upright rectangle.
   const float roll = glm::radians(image.transform().localEulerAngles().z);
@@ -232,11 +247,8 @@ void UiRenderer::addImage(Engine& engine, const Image& image, const UiRect& rect
     return Vertex{p, picture.map({f.x, flipped ? f.y : 1.0f - f.y}), c, 0.0f};
   };
   const float fill = image.fillAmount();
-  if (image.fillMethod() == FillMethod::None && image.sliceBorder() > 0 && sprite) {
-    addSliced(picture, rect.min, rect.max(), image.sliceBorder(), 0.25f, c, flipped,
-              sprite->isRenderTarget() ? std::nullopt
-                                       : uniformCentre(sprite, sprite->revision(), sprite->pixels(),
-                                                       sprite->width(), sprite->height(), 0.25f));
+  if (sliced) {
+    addSliced(picture, rect.min, rect.max(), image.sliceBorder(), 0.25f, c, flipped, slicedCentre);
     return;
   }
   switch (image.fillMethod()) {
@@ -325,8 +337,8 @@ std::optional<glm::u8vec4> UiRenderer::uniformCentre(const std::shared_ptr<const
 }
 
 void UiRenderer::addSliced(const UiAtlas::Region& picture, glm::vec2 lo, glm::vec2 hi, float border,
-                           float uvBorder, glm::u8vec4 color, bool flipped,
-                           std::optional<glm::u8vec4> centre) {
+                           float uvBorder, glm::u8vec4 color, bool flipped, std::optional<glm::u8vec4> centre,
+                           std::optional<UiRect> hidden) {
   // A rectangle smaller than two corners shrinks its corners to fit.
   const glm::vec2 b = glm::min(glm::vec2(border), (hi - lo) * 0.5f);
   const float xs[4] = {lo.x, lo.x + b.x, hi.x - b.x, hi.x};
@@ -348,9 +360,24 @@ void UiRenderer::addSliced(const UiAtlas::Region& picture, glm::vec2 lo, glm::ve
       if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
       if (i == 1 && j == 1 && centre) {
         if (middle.a == 0) continue;
-        auto plain = [&](int a, int b) { return Vertex{{xs[a], ys[b]}, {0, 0}, middle, 0.0f}; };
-        addSolidTriangle(plain(i, j), plain(i, j + 1), plain(i + 1, j + 1));
-        addSolidTriangle(plain(i, j), plain(i + 1, j + 1), plain(i + 1, j));
+        const auto plain = [&](glm::vec2 a, glm::vec2 z) {
+          if (z.x <= a.x || z.y <= a.y) return;
+          const Vertex v00{a, {0, 0}, middle, 0}, v01{{a.x, z.y}, {0, 0}, middle, 0};
+          const Vertex v11{z, {0, 0}, middle, 0}, v10{{z.x, a.y}, {0, 0}, middle, 0};
+          addSolidTriangle(v00, v01, v11);
+          addSolidTriangle(v00, v11, v10);
+        };
+        const glm::vec2 a(xs[1], ys[1]), z(xs[2], ys[2]);
+        if (!hidden) {
+          plain(a, z);
+          continue;
+        }
+        // What is left round the hidden part: bands below and above it, and beside it between them.
+        const glm::vec2 hlo = glm::clamp(hidden->min, a, z), hhi = glm::clamp(hidden->max(), a, z);
+        plain(a, {z.x, hlo.y});
+        plain({a.x, hhi.y}, z);
+        plain({a.x, hlo.y}, {hlo.x, hhi.y});
+        plain({hhi.x, hlo.y}, {z.x, hhi.y});
         continue;
       }
       addTriangle(picture.texture, vertex(i, j), vertex(i, j + 1), vertex(i + 1, j + 1));
@@ -358,7 +385,8 @@ void UiRenderer::addSliced(const UiAtlas::Region& picture, glm::vec2 lo, glm::ve
     }
 }
 
-void UiRenderer::addShadow(const Image& image, const UiRect& rect, float alpha) {
+void UiRenderer::addShadow(const Image& image, const UiRect& rect, float alpha,
+                           std::optional<UiRect> covered) {
   // Below and a little to the right of the image, spreading as far as it is deep.
   const float depth = image.dropShadow();
   const glm::vec2 offset(depth * 0.25f, -depth * 0.6f);
@@ -367,7 +395,7 @@ void UiRenderer::addShadow(const Image& image, const UiRect& rect, float alpha) 
   const float corner = std::max(image.sliceBorder(), depth) + depth;
   addSliced(atlas_.own(&shadowPixels_, kShadowSize, kShadowSize, shadowPixels_), lo, hi, corner, 0.5f,
             toBytes({0, 0, 0, kShadowAlpha * alpha}), false,
-            uniformCentre(shadowOwner_, 1, shadowPixels_, kShadowSize, kShadowSize, 0.5f));
+            uniformCentre(shadowOwner_, 1, shadowPixels_, kShadowSize, kShadowSize, 0.5f), covered);
 }
 
 void UiRenderer::addText(const Text& text, const UiRect& rect, float pixelsPerUnit) {

@@ -24,6 +24,7 @@
 #include "platform/backend/GlProgram.h"
 #include "platform/backend/GlTextureCache.h"
 #include "platform/backend/UiAtlas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace fm {
 
@@ -31,7 +32,6 @@ class Engine;
 class Image;
 class Text;
 class Log;
-struct UiRect;
 
 class UiRenderer {
  public:
@@ -65,15 +65,18 @@ class UiRenderer {
   };
   void addImage(Engine& engine, const Image& image, const UiRect& rect);
   // Nine parts of a picture over [lo, hi]: corners `border` canvas units, `uvBorder` of the picture.
-  // With `centre` (the picture's middle is that one colour) the middle is drawn plain.
+  // With `centre` (the picture's middle is that one colour) the middle is drawn plain, and leaves
+  // out `hidden` (what is drawn over it opaquely).
   void addSliced(const UiAtlas::Region& picture, glm::vec2 lo, glm::vec2 hi, float border, float uvBorder,
-                 glm::u8vec4 color, bool flipped, std::optional<glm::u8vec4> centre = std::nullopt);
+                 glm::u8vec4 color, bool flipped, std::optional<glm::u8vec4> centre = std::nullopt,
+                 std::optional<UiRect> hidden = std::nullopt);
   // The one colour of a picture's middle (between `uvBorder` and 1 - `uvBorder` of it, as smooth
   // sampling reads it), or nothing when it has several; kept per picture and revision.
   std::optional<glm::u8vec4> uniformCentre(const std::shared_ptr<const void>& owner, std::uint64_t revision,
                                            const std::vector<std::uint8_t>& rgba, int width, int height,
                                            float uvBorder);
-  void addShadow(const Image& image, const UiRect& rect, float alpha);
+  // The image's drop shadow; `covered` is the part of it the image covers opaquely.
+  void addShadow(const Image& image, const UiRect& rect, float alpha, std::optional<UiRect> covered);
   void addText(const Text& text, const UiRect& rect, float pixelsPerUnit);
   void addFocusFrame(const UiRect& rect);
   void addTriangle(GLuint texture, const Vertex& a, const Vertex& b, const Vertex& c);
