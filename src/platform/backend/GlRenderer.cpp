@@ -224,14 +224,21 @@ void main() { fragColor = vec4(1.0); }
 
 // Each pixel's ray from the near plane to the far one, unprojected per corner: it is linear across
 // the screen for both projections, so it interpolates exactly and the pixels need not divide.
+// The sun's wide glow at its brightest, beside its disc.
+constexpr float kSkyGlow = 0.18f;
+
+// With uAboveHorizon set the triangle is cut off at the horizon: below it the sky is the haze that
+// the clear colour holds already (see renderCamera). The ray's height is linear across the screen.
 const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProj;
+uniform float uAboveHorizon;
 out vec3 vRay;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vec4 near = uInverseViewProj * vec4(p, -1.0, 1.0);
   vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
   vRay = far.xyz / far.w - near.xyz / near.w;
+  FM_CLIP(uAboveHorizon > 0.5 ? vRay.y : 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -266,9 +273,10 @@ layout(location = 0) out vec4 fragColor;
 float glowAndDisc(float x) {
   float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16, x64 = x32 * x32;
   float x128 = x64 * x64, x256 = x128 * x128, x512 = x256 * x256;
-  return 0.18 * x8 * x4 + 0.8 * x512 * x64 * x16 * x8;
+  return SKY_GLOW * x8 * x4 + 0.8 * x512 * x64 * x16 * x8;
 }
 void main() {
+  FM_CLIP_TEST();
   vec3 dir = normalize(vRay);
   // A haze of the horizon colour that gives way to the sky's own over the lowest 30 degrees or so;
   // below the horizon, only haze.
@@ -499,7 +507,8 @@ GlRenderer::GlRenderer(Log& log, GlTextureCache& textures, Options options)
       "#define SKINNED 1\n#define MAX_JOINTS " + std::to_string(kMaxJoints) + "\n";
   depth_ = GlProgram((depthDefines + kDepthVertex).c_str(), kDepthFragment, "shadow", log);
   depthSkinned_ = GlProgram((skinnedDefines + kDepthVertex).c_str(), kDepthFragment, "skinned shadow", log);
-  sky_ = GlProgram(kSkyVertex, kSkyFragment, "sky", log);
+  sky_ = GlProgram(kSkyVertex, ("#define SKY_GLOW " + std::to_string(kSkyGlow) + "\n" + kSkyFragment).c_str(),
+                   "sky", log);
   present_ = GlProgram(kPresentVertex, kPresentFragment, "present", log);
   valid_ = valid_ && depth_.valid() && depthSkinned_.valid() && sky_.valid() && present_.valid();
   if (!valid_) return;
@@ -1330,10 +1339,23 @@ void GlRenderer::renderCamera(Engine& engine, Camera& camera, glm::ivec2 targetS
     glUniform3fv(sky_.uniform("uSunDirection"), 1, glm::value_ptr(sunDir));
     glUniform3fv(sky_.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
     glUniform4fv(sky_.uniform("uTint"), 1, glm::value_ptr(passTint_));
+    // Below the horizon the sky shades the haze the clear colour holds, and the sun's glow: the
+    // nearest a ray down there comes to the sun is its height, and a sun 50 degrees up or more
+    // glows under half a step of 255 at the horizon. There the sky stops at the horizon, and the
+    // ground's pixels below it are not tested against the sky's depth: on a software rasteriser
+    // some 2 to 5 ms of CPU a frame in the menu and offroad, for the same picture.
+    const float sunUp = -sunDir.y;
+    const float level = std::sqrt(std::max(0.0f, 1 - sunUp * sunUp));
+    const float glowBelow =
+        kSkyGlow * std::pow(level, 12.0f) * std::max({sunColor.r, sunColor.g, sunColor.b});
+    const bool aboveHorizon = sunUp > 0 && glowBelow < 0.5f / 255;
+    glUniform1f(sky_.uniform("uAboveHorizon"), aboveHorizon ? 1.0f : 0.0f);
     glBindVertexArray(skyVao_);
     // The screen-filling triangle winds the other way from the scene's front faces.
     glDisable(GL_CULL_FACE);
+    if (aboveHorizon) glEnable(GL_CLIP_DISTANCE0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (aboveHorizon) glDisable(GL_CLIP_DISTANCE0);
     glEnable(GL_CULL_FACE);
     glBindVertexArray(0);
     ++stats_.drawCalls;
