@@ -162,6 +162,37 @@ TEST_F(GlRendererTest, StillCastersKeepTheirShadowAndAMovedOneTakesItsShadowAlon
   EXPECT_TRUE(shaded(p, shadowAt(0) + glm::vec3(kFarX, 0, 0), openAt(0) + glm::vec3(kFarX, 0, 0)));
 }
 
+// Under a sun high enough that none of its glow shows below the horizon, the sky stops there: below
+// it every pixel is the haze, as it was when the sky was shaded there, and above it the sky turns
+// bluer upward. A low sun in view still glows below the horizon.
+TEST_F(GlRendererTest, BelowTheHorizonTheSkyIsHazeAndALowSunGlowsThereToo) {
+  engine->findByName("Ground")->setActive(false);
+  engine->findWithTag("Player")->setActive(false);
+  engine->findWithTag("HudMenu")->setActive(false);
+  Camera* cam = mainCamera(*engine);
+  const glm::vec3 eye = cam->transform().position();
+  cam->transform().lookAt(eye + glm::vec3(0, 0, 10));
+  const auto at = [&](const Picture& p, glm::vec3 dir) {
+    const glm::vec3 s = cam->worldToScreenPoint(eye + dir * 100.0f);
+    return p.atScreen(int(s.x), int(s.y));
+  };
+  const auto blueness = [](glm::ivec3 c) { return c.b - c.r; };
+  GameObject* sun = engine->findByName("Sun");
+  sun->transform().setEulerAngles({60, 180, 0});  // high, ahead of the camera
+  runFrames(1);
+  Picture p = capture();
+  const glm::ivec3 haze = at(p, {0, -0.5f, 1});
+  for (const glm::vec3 below : {glm::vec3(0, -0.02f, 1), glm::vec3(0.4f, -0.2f, 1), glm::vec3(-0.5f, -0.05f, 1)}) {
+    const glm::ivec3 d = glm::abs(at(p, below) - haze);
+    EXPECT_LE(std::max({d.r, d.g, d.b}), 1) << below.x << ", " << below.y;
+  }
+  EXPECT_GT(blueness(at(p, {0, 0.5f, 1})), blueness(at(p, {0, 0.03f, 1})) + 10);
+  sun->transform().setEulerAngles({15, 180, 0});  // low, ahead
+  runFrames(1);
+  p = capture();
+  EXPECT_GT(luminance(at(p, {0, -0.08f, 1})), luminance(at(p, {0, -0.5f, 1})) + 10) << "its glow";
+}
+
 // At medium the first blob is drawn without the loop over the others: one blob alone shades, and
 // with three each one shades its own ground.
 TEST_F(GlRendererTest, EachBlobShadesItsGroundWhetherAloneOrWithOthers) {
