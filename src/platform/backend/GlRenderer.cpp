@@ -1045,8 +1045,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
     const bool holds = keptViewRadius_ == radius && keptLightDir_ == lightDir && off.x <= room &&
                        off.y <= room && off.z <= 2 * room;
     if (!holds) {
-      keptBoxRadius_ = radius * kKeptMargin;
-      keptViewProj_ = lightBox(ls, keptBoxRadius_, &keptCentre_);
+      keptViewProj_ = lightBox(ls, radius * kKeptMargin, &keptCentre_);
       keptPlanes_ = frustumPlanes(keptViewProj_);
       keptViewRadius_ = radius;
       keptLightDir_ = lightDir;
@@ -1156,7 +1155,7 @@ void GlRenderer::renderShadowMap(Engine& engine, const glm::vec3& lightDir) {
   if (!overKept_) castRects_.assign(1, glm::ivec4(0, 0, size, size));
   for (const glm::ivec4& r : castRects_)
     glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-  castRects_ = footprints(casters, keptViewProj_, keptBoxRadius_);
+  castRects_ = footprints(casters, keptViewProj_, keptViewRadius_ * kKeptMargin);
   drawShadowMap(shadowFramebuffer_, keptViewProj_, casters, false);
   overKept_ = true;
 }

@@ -253,7 +253,6 @@ class GlRenderer {
   glm::vec3 keptCentre_{0};  // in the light's axes
   glm::vec3 keptLightDir_{0};
   float keptViewRadius_ = 0;  // the view's sphere the kept box was made around (0: none yet)
-  float keptBoxRadius_ = 0;
   bool keptPossible_ = false;  // false without shadow maps, or when the kept one cannot be made
   bool keptInUse_ = false;     // this frame's map is drawn over the kept one
   bool overKept_ = false;      // the per-frame map holds the kept one with castRects_ drawn over
