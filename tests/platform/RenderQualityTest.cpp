@@ -19,7 +19,7 @@ TEST(RenderQualityTest, TierDecidesShadowsAndScaleUntilAScaleIsStored) {
     bool dropShadows;
   };
   for (const Case& c : {Case{QualityTier::High, ShadowMode::Map, 1, true},
-                        Case{QualityTier::Medium, ShadowMode::Blobs, 1, true},
+                        Case{QualityTier::Medium, ShadowMode::Blobs, RenderQuality::kMediumRenderScale, true},
                         Case{QualityTier::Low, ShadowMode::None, RenderQuality::kLowRenderScale, false}}) {
     q.setTier(c.tier);
     EXPECT_EQ(q.storedTier(), c.tier);

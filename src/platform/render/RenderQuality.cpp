@@ -62,7 +62,15 @@ float RenderQuality::minimumObjectPixels() const {
 float RenderQuality::renderScale() const {
   const float stored = engine_.settings().getFloat(kRenderScaleKey);
   if (stored >= kMinRenderScale && stored <= 1) return stored;
-  return tier() == QualityTier::Low ? kLowRenderScale : 1.0f;
+  switch (tier()) {
+    case QualityTier::High:
+      return 1;
+    case QualityTier::Medium:
+      return kMediumRenderScale;
+    case QualityTier::Low:
+      break;
+  }
+  return kLowRenderScale;
 }
 
 void RenderQuality::setRenderScale(float scale) {

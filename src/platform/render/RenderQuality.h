@@ -5,17 +5,18 @@
 //   tier     shadows                                  3D render scale  detail pixels
 //   "high"   the sun's shadow map within the shadow   1                5
 //            distance (25 m, a camera may set its own)
-//   "medium" soft blobs under vehicles (ShadowBlob)   1                10
+//   "medium" soft blobs under vehicles (ShadowBlob)   3/4              10
 //            within 15 m
 //   "low"    none                                     1/2              20
 //
-// Detail pixels are how far on screen a coarser level of detail may stray from the finest (the
-// terrain's patches, the buildings' stand-ins, lamps and trees turning coarse and then vanishing):
-// more of them draw fewer triangles, which on a software rasteriser is most of the game thread's
-// part of a frame. In the city at 1280 x 720 that puts a building's plain stand-in from about 64 m
-// at high, 32 m at medium and 16 m at low; lamps and trees turn coarse from 44, 22 and 11 m, lamps
-// go at 120, 60 and 30 m, trees at 200, 100 and 50 m. The shadow map draws what keeps its outline
-// when coarse (MeshPatch::coarseCasts) six times coarser than the view does.
+// Detail pixels are how far in the 3D picture (at its render scale) a coarser level of detail may
+// stray from the finest (the terrain's patches, the buildings' stand-ins, lamps and trees turning
+// coarse and then vanishing): more of them draw fewer triangles, which on a software rasteriser is
+// most of the game thread's part of a frame. In the city at 1280 x 720 that puts a building's
+// plain stand-in from about 64 m at high, 24 m at medium and 8 m at low; lamps and trees turn
+// coarse from 44, 16 and 5 m, lamps go at 120, 45 and 15 m, trees at 200, 75 and 25 m. The shadow
+// map draws what keeps its outline when coarse (MeshPatch::coarseCasts) six times coarser than
+// the view does.
 //
 // The render scale draws the 3D view into a smaller picture that is stretched to the window; the
 // UI is always drawn at the window's full resolution, without its soft drop shadows at the low
@@ -47,6 +48,10 @@ class RenderQuality : public Service {
   // The low tier's: 640 x 360 in a 1280 x 720 window, each pixel doubled. At 0.75 the pixels
   // saved barely paid for stretching the picture to the window on a software rasteriser.
   static constexpr float kLowRenderScale = 0.5f;
+  // The medium tier's: 960 x 540 in a 1280 x 720 window, stretched smoothly. Most of that tier's
+  // frame is the 3D picture's pixels, which the shadow map's absence barely changes: at full scale
+  // it cost within 15 % of the high tier's in offroad, where there is little to cast shadows.
+  static constexpr float kMediumRenderScale = 0.75f;
   // Window pixels across a thing's bounding sphere: at 720 rows and 60 degrees a thing goes at
   // about 20 m for every metre of that sphere's width.
   static constexpr float kLowMinimumObjectPixels = 32;
