@@ -44,7 +44,7 @@ float RenderQuality::detailPixels() const {
     case QualityTier::Low:
       break;
   }
-  return 20;
+  return 30;
 }
 
 float RenderQuality::minimumObjectPixels() const {

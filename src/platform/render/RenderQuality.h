@@ -7,16 +7,17 @@
 //            distance (25 m, a camera may set its own)
 //   "medium" soft blobs under vehicles (ShadowBlob)   3/4              10
 //            within 15 m
-//   "low"    none                                     1/2              20
+//   "low"    none                                     1/2              30
 //
 // Detail pixels are how far in the 3D picture (at its render scale) a coarser level of detail may
 // stray from the finest (the terrain's patches, the buildings' stand-ins, lamps and trees turning
 // coarse and then vanishing): more of them draw fewer triangles, which on a software rasteriser is
 // most of the game thread's part of a frame. In the city at 1280 x 720 that puts a building's
-// plain stand-in from about 64 m at high, 24 m at medium and 8 m at low; lamps and trees turn
-// coarse from 44, 16 and 5 m, lamps go at 120, 45 and 15 m, trees at 200, 75 and 25 m. The shadow
-// map draws what keeps its outline when coarse (MeshPatch::coarseCasts) six times coarser than
-// the view does.
+// plain stand-in from about 64 m at high, 24 m at medium and 5 m at low; lamps and trees turn
+// coarse from 44, 16 and 4 m, lamps go at 120, 45 and 10 m, trees at 200, 75 and 17 m. (Low's
+// frame is mostly what every tier pays, the overhead map, the update and the swap: its 3D view has
+// to give up more to cost clearly less than medium's.) The shadow map draws what keeps its outline
+// when coarse (MeshPatch::coarseCasts) six times coarser than the view does.
 //
 // The render scale draws the 3D view into a smaller picture that is stretched to the window; the
 // UI is always drawn at the window's full resolution, without its soft drop shadows at the low
