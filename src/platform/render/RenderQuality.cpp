@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <thread>
 
@@ -23,54 +24,35 @@ void RenderQuality::setTier(QualityTier tier) {
   engine_.settings().setString(kTierKey, name(tier));
 }
 
-ShadowMode RenderQuality::shadows() const {
-  switch (tier()) {
-    case QualityTier::High:
-      return ShadowMode::Map;
-    case QualityTier::Medium:
-      return ShadowMode::Blobs;
-    case QualityTier::Low:
-      break;
-  }
-  return ShadowMode::None;
-}
+namespace {
 
-float RenderQuality::detailPixels() const {
-  switch (tier()) {
-    case QualityTier::High:
-      return 5;
-    case QualityTier::Medium:
-      return 10;
-    case QualityTier::Low:
-      break;
-  }
-  return 30;
-}
+// What each tier draws (the table in the header), in QualityTier's order.
+struct TierLook {
+  ShadowMode shadows;
+  float detailPixels;
+  float minimumObjectPixels;
+  float renderScale;
+};
+constexpr TierLook kLooks[] = {
+    {ShadowMode::Map, 5, 0, 1},
+    {ShadowMode::Blobs, 10, RenderQuality::kMediumMinimumObjectPixels, RenderQuality::kMediumRenderScale},
+    {ShadowMode::None, 30, RenderQuality::kLowMinimumObjectPixels, RenderQuality::kLowRenderScale},
+};
 
-float RenderQuality::minimumObjectPixels() const {
-  switch (tier()) {
-    case QualityTier::High:
-      return 0;
-    case QualityTier::Medium:
-      return kMediumMinimumObjectPixels;
-    case QualityTier::Low:
-      break;
-  }
-  return kLowMinimumObjectPixels;
-}
+const TierLook& look(QualityTier tier) { return kLooks[static_cast<std::size_t>(tier)]; }
+
+}  // namespace
+
+ShadowMode RenderQuality::shadows() const { return look(tier()).shadows; }
+
+float RenderQuality::detailPixels() const { return look(tier()).detailPixels; }
+
+float RenderQuality::minimumObjectPixels() const { return look(tier()).minimumObjectPixels; }
 
 float RenderQuality::renderScale() const {
   const float stored = engine_.settings().getFloat(kRenderScaleKey);
   if (stored >= kMinRenderScale && stored <= 1) return stored;
-  switch (tier()) {
-    case QualityTier::High:
-      return 1;
-    case QualityTier::Medium:
-      return kMediumRenderScale;
-    case QualityTier::Low:
-      break;
-  }
-  return kLowRenderScale;
+  return look(tier()).renderScale;
 }
 
 void RenderQuality::setRenderScale(float scale) {
