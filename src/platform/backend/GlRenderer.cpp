@@ -1545,7 +1545,8 @@ bool GlRenderer::render(Engine& engine, glm::ivec2 drawable, glm::vec4 tint) {
 }
 
 glm::vec3 GlRenderer::tinted(glm::vec3 colour) const {
-  return glm::vec3(passTint_) + colour * (1 - passTint_.a);
+  // Clamped first, as the shaders do (a framebuffer clamps before a layer is blended over it).
+  return glm::vec3(passTint_) + glm::clamp(colour, 0.0f, 1.0f) * (1 - passTint_.a);
 }
 
 void GlRenderer::drawPendingPicture(Engine& engine) {
