@@ -39,15 +39,23 @@ constexpr TierLook kLooks[] = {
     {ShadowMode::None, 30, RenderQuality::kLowMinimumObjectPixels, RenderQuality::kLowRenderScale},
 };
 
-const TierLook& look(QualityTier tier) { return kLooks[static_cast<std::size_t>(tier)]; }
+const TierLook& look(QualityTier tier) {
+  return kLooks[static_cast<std::size_t>(tier)];
+}
 
 }  // namespace
 
-ShadowMode RenderQuality::shadows() const { return look(tier()).shadows; }
+ShadowMode RenderQuality::shadows() const {
+  return look(tier()).shadows;
+}
 
-float RenderQuality::detailPixels() const { return look(tier()).detailPixels; }
+float RenderQuality::detailPixels() const {
+  return look(tier()).detailPixels;
+}
 
-float RenderQuality::minimumObjectPixels() const { return look(tier()).minimumObjectPixels; }
+float RenderQuality::minimumObjectPixels() const {
+  return look(tier()).minimumObjectPixels;
+}
 
 float RenderQuality::renderScale() const {
   const float stored = engine_.settings().getFloat(kRenderScaleKey);
